@@ -1,0 +1,191 @@
+#include "pc/dos_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace pc {
+
+namespace {
+
+constexpr std::size_t max_base = 8;
+constexpr std::size_t max_extension = 3;
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool allowed(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        return true;
+    }
+    constexpr std::string_view punctuation = "!#$%&'()-@^_`{}~";
+    return punctuation.find(c) != std::string_view::npos;
+}
+
+bool all_allowed(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), allowed);
+}
+
+bool is_continuation(unsigned char byte) {
+    return (byte & 0b1100'0000) == 0b1000'0000;
+}
+
+// What an alias is built from: the base before the ~N (cut to the longest
+// any alias uses) and the extension.
+struct AliasStem {
+    std::string base;
+    std::string extension;
+};
+
+AliasStem alias_stem(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+
+    constexpr std::size_t longest_stem = max_base - 2;  // room for "~1"
+    AliasStem stem;
+    bool after_non_ascii = false;
+    for (char c : base) {
+        if (stem.base.size() == longest_stem) {
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        // One '_' for a whole UTF-8 character, not one for each of its bytes.
+        const bool continues = after_non_ascii && is_continuation(byte);
+        after_non_ascii = byte >= 0x80;
+        if (c == ' ' || c == '.' || continues) {
+            continue;
+        }
+        stem.base += allowed(c) ? upper(c) : '_';
+    }
+    for (char c : extension) {
+        if (stem.extension.size() == max_extension) {
+            break;
+        }
+        if (allowed(c)) {
+            stem.extension += upper(c);
+        }
+    }
+    return stem;
+}
+
+// Hands out aliases that no name of the directory has yet. Remembers, for
+// each stem, the number to try next, so that a directory full of similar
+// long names is aliased in linear time.
+class AliasMaker {
+  public:
+    explicit AliasMaker(std::unordered_set<std::string>& taken) : taken_(taken) {}
+
+    std::string alias(std::string_view real_name) {
+        const AliasStem stem = alias_stem(real_name);
+        unsigned& number = next_number_[stem.base + '.' + stem.extension];
+        for (;;) {
+            std::string candidate = numbered(stem, ++number);
+            if (taken_.insert(candidate).second) {
+                return candidate;
+            }
+        }
+    }
+
+  private:
+    static std::string numbered(const AliasStem& stem, unsigned number) {
+        const std::string tail = '~' + std::to_string(number);
+        std::string name = stem.base.substr(0, max_base - std::min(tail.size(), max_base)) + tail;
+        if (!stem.extension.empty()) {
+            name += '.' + stem.extension;
+        }
+        return name;
+    }
+
+    std::unordered_set<std::string>& taken_;
+    std::unordered_map<std::string, unsigned> next_number_;
+};
+
+// A name or pattern as the 11 characters of a directory entry: base and
+// extension padded with spaces, '*' spread into '?' to the end of its field.
+using Fields = std::array<char, max_base + max_extension>;
+
+void fill_field(std::string_view text, char* field, std::size_t width) {
+    std::fill_n(field, width, ' ');
+    for (std::size_t i = 0; i < width && i < text.size(); ++i) {
+        if (text[i] == '*') {
+            std::fill(field + i, field + width, '?');
+            return;
+        }
+        field[i] = upper(text[i]);
+    }
+}
+
+Fields fields(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    Fields result;
+    fill_field(name.substr(0, dot), result.data(), max_base);
+    fill_field(dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1),
+               result.data() + max_base, max_extension);
+    return result;
+}
+
+}  // namespace
+
+bool is_short_name(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    if (base.empty() || base.size() > max_base || !all_allowed(base)) {
+        return false;
+    }
+    if (dot == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view extension = name.substr(dot + 1);
+    return !extension.empty() && extension.size() <= max_extension && all_allowed(extension);
+}
+
+std::string dos_upper(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), upper);
+    return result;
+}
+
+std::vector<std::string> short_names(const std::vector<std::string>& sorted_real_names) {
+    std::vector<std::string> result(sorted_real_names.size());
+    std::unordered_set<std::string> taken;
+    taken.reserve(2 * sorted_real_names.size());
+
+    // Every valid name claims its own first, so no alias can take it away.
+    std::vector<std::size_t> aliased;
+    for (std::size_t i = 0; i < sorted_real_names.size(); ++i) {
+        const std::string& name = sorted_real_names[i];
+        if (is_short_name(name)) {
+            std::string shown = dos_upper(name);
+            if (taken.insert(shown).second) {
+                result[i] = std::move(shown);
+                continue;
+            }
+        }
+        aliased.push_back(i);
+    }
+    AliasMaker maker(taken);
+    for (std::size_t i : aliased) {
+        result[i] = maker.alias(sorted_real_names[i]);
+    }
+    return result;
+}
+
+bool wildcard_match(std::string_view pattern, std::string_view short_name) {
+    const Fields wanted = fields(pattern);
+    const Fields name = fields(short_name);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] != '?' && wanted[i] != name[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace pc

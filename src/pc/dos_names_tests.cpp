@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "pc/dos_names.h"
+
+namespace pc {
+namespace {
+
+TEST(DosNames, EveryByteAsAOneCharacterName) {
+    const std::string allowed =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&'()-@^_`{}~";
+    for (int byte = 1; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const bool expected = allowed.find(c) != std::string::npos;
+        EXPECT_EQ(is_short_name(std::string(1, c)), expected) << "byte " << byte;
+        EXPECT_EQ(is_short_name(std::string("A.") + c), expected) << "extension byte " << byte;
+    }
+}
+
+TEST(DosNames, ValidityOfWholeNames) {
+    const struct {
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"PIC.TGA", true},
+        {"pic.tga", true},
+        {"A", true},
+        {"ABCDEFGH.TGA", true},
+        {"ABCDEFGH", true},
+        {"A.B", true},
+        {"SUNSET~1.TGA", true},
+        {"{X}-1.$$$", true},
+        {"", false},
+        {"ABCDEFGHI", false},
+        {"ABCDEFGHI.TGA", false},
+        {"A.TGAX", false},
+        {".TGA", false},
+        {"A.", false},
+        {"A..B", false},
+        {"A.B.C", false},
+        {"MY PIC.TGA", false},
+        {"A+B.TGA", false},
+        {"A,B", false},
+        {"A;B", false},
+        {"A=B", false},
+        {"A[1].TGA", false},
+        {"CAF\xC3\xA9.TGA", false},
+        {"A.T G", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_short_name(c.name), c.valid) << c.name;
+    }
+}
+
+TEST(DosNames, UpperCaseIsAsciiOnly) {
+    EXPECT_EQ(dos_upper("abz{~}AZ\xC3\xA9"), "ABZ{~}AZ\xC3\xA9");
+}
+
+// The 8.3 name a real name gets as the only entry of its directory.
+std::string alone(const std::string& name) {
+    return short_names({name}).front();
+}
+
+TEST(DosNames, AliasOfASingleName) {
+    const struct {
+        std::string real;
+        const char* shown;
+    } cases[] = {
+        {"pic.tga", "PIC.TGA"},
+        {"Sunset Beach.tga", "SUNSET~1.TGA"},
+        {"sunsetbeach.tga", "SUNSET~1.TGA"},
+        {"a b.tga", "AB~1.TGA"},
+        {"picture.jpeg", "PICTUR~1.JPE"},
+        {"pic.tgax", "PIC~1.TGA"},
+        {"my.pic.v2.tga", "MYPICV~1.TGA"},
+        {"a+b,c.tga", "A_B_C~1.TGA"},
+        {"x[1].t+g", "X_1_~1.TG"},
+        {"caf\xC3\xA9.tga", "CAF_~1.TGA"},             // one '_' for a two-byte character
+        {"\xE2\x82\xAC\xE2\x82\xAC.tga", "__~1.TGA"},  // two three-byte characters
+        {"README", "README"},
+        {"longer name", "LONGER~1"},
+        {"name.", "NAME~1"},
+        {"pic.t g", "PIC~1.TG"},
+        {std::string(200, 'q') + ".tga", "QQQQQQ~1.TGA"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(alone(c.real), c.shown) << c.real;
+    }
+}
+
+TEST(DosNames, AliasesOfADirectory) {
+    // Sorted by bytes, as the directory search gives them.
+    const std::vector<std::string> real = {
+        "PIC.tga",             // valid: keeps its name
+        "SUNSET~1.TGA",        // valid: an alias may not take it
+        "Sunset Beach 2.tga",  // SUNSET~1 is taken
+        "pic.TGA",             // differs from PIC.tga only in case
+        "sunset beach.tga",    //
+        "sunset.tga",          // valid, though similar aliases came before it
+    };
+    const std::vector<std::string> expected = {
+        "PIC.TGA", "SUNSET~1.TGA", "SUNSET~2.TGA", "PIC~1.TGA", "SUNSET~3.TGA", "SUNSET.TGA",
+    };
+    ASSERT_TRUE(std::is_sorted(real.begin(), real.end()));
+    EXPECT_EQ(short_names(real), expected);
+}
+
+TEST(DosNames, AliasNumbersReachTwoDigitsByShorteningTheBase) {
+    std::vector<std::string> real;
+    for (char c = 'a'; c <= 'k'; ++c) {
+        real.push_back(std::string("sunset beach ") + c + ".tga");
+    }
+    const std::vector<std::string> shown = short_names(real);
+    EXPECT_EQ(shown[0], "SUNSET~1.TGA");
+    EXPECT_EQ(shown[8], "SUNSET~9.TGA");
+    EXPECT_EQ(shown[9], "SUNSE~10.TGA");
+    EXPECT_EQ(shown[10], "SUNSE~11.TGA");
+}
+
+TEST(DosNames, AliasesStayUniqueValidAndShortInALargeDirectory) {
+    // Similar long names, with and without extensions, and names that are
+    // themselves the aliases the others would take.
+    std::vector<std::string> real;
+    for (int i = 0; i < 10000; ++i) {
+        real.push_back("holiday photo " + std::to_string(i) + (i % 3 == 0 ? "" : ".tga"));
+    }
+    real.push_back("HOLIDA~7.TGA");
+    real.push_back("HOLID~42.TGA");
+    real.push_back("HOLIDA~1");
+    std::sort(real.begin(), real.end());
+    const std::vector<std::string> shown = short_names(real);
+    ASSERT_EQ(shown.size(), real.size());
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(seen.insert(shown[i]).second) << "twice: " << shown[i];
+        EXPECT_TRUE(is_short_name(shown[i])) << shown[i];
+        EXPECT_EQ(shown[i], dos_upper(shown[i]));
+        if (is_short_name(real[i])) {
+            EXPECT_EQ(shown[i], real[i]);
+        }
+    }
+}
+
+TEST(DosNames, WildcardMatch) {
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"*.tga", "PIC.TGA", true},
+        {"*.TGA", "SUNSET~1.TGA", true},
+        {"*.tga", "PIC.TG", false},
+        {"*.tga", "PICTGA", false},
+        {"*.tga", "PIC.TGX", false},
+        {"*.*", "PIC.TGA", true},
+        {"*.*", "README", true},
+        {"*", "README", true},
+        {"*", "PIC.TGA", false},
+        {"pic.tga", "PIC.TGA", true},
+        {"PIC.TGA", "PIC.TG", false},
+        {"p?c.tga", "PIC.TGA", true},
+        {"p?c.tga", "PC.TGA", false},
+        {"pic?.tga", "PIC.TGA", true},
+        {"pic.tg?", "PIC.TG", true},
+        {"pic.tg?", "PIC.TGA", true},
+        {"pic.t?", "PIC.TGA", false},
+        {"????????.???", "A.B", true},
+        {"p*", "PICTURE", true},
+        {"p*x", "PICTURE", true},  // rest of field ignored
+        {"*x.tga", "PIC.TGA", true},
+        {"pi*.t*", "PIC.TGA", true},
+        {"q*.*", "PIC.TGA", false},
+        {"*.t*", "PIC", false},
+        {"", "PIC.TGA", false},
+        {"longname.tga", "LONGNAME.TGA", true},
+        {"longnamex.tga", "LONGNAME.TGA", true},  // cut at 8, as DOS does
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wildcard_match(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pc
