@@ -1,0 +1,32 @@
+#include "host/headless/headless_host.h"
+
+#include <cstdio>
+
+#include "pc/keyboard.h"
+
+namespace host {
+
+std::optional<int> HeadlessHost::pump(pc::Keyboard& keys, const pc::VideoAdapter&, bool wait) {
+    if (!wait || !keys.empty()) return std::nullopt;
+    if (script_.empty()) {
+        std::fputs("velmoq: the key script has no more keys and the program waits for one\n",
+                   stderr);
+        return script_ran_out;
+    }
+    keys.push(script_.next());
+    return std::nullopt;
+}
+
+std::optional<int> HeadlessHost::pause(pc::Keyboard&, const pc::VideoAdapter&, unsigned seconds) {
+    seconds_ += seconds;
+    return std::nullopt;
+}
+
+void HeadlessHost::standard_output(std::string_view text) {
+    output_ += text;
+    if (out_ == nullptr) return;
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fflush(out_);
+}
+
+}  // namespace host

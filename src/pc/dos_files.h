@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/file_stream.h"
+
+namespace pc {
+
+// DOS's view of the Linux file system.
+//
+// A DOS path separates directories with '\' or '/'. Each part of it may be
+// the real name or the 8.3 name DOS shows for it, in any case. An empty
+// directory part means the current directory.
+//
+// Names: a real name that is already a valid 8.3 name is shown upper-cased;
+// any other (too long, spaces, several dots, a second name differing only in
+// case, ...) gets a unique alias in the DOS manner, such as SUNSET~1.TGA.
+// The 8.3 names of a directory come in a stable order: sorted by real name.
+// They are unique among all its visible entries, files and directories alike,
+// so every 8.3 name in a path names exactly one entry.
+
+// The 8.3 names of the ordinary files matching the last part of `pattern`
+// (DOS wildcards '*' and '?', matched case-insensitively against base and
+// extension) in the directory its other parts name. Ordinary files are
+// regular files and links to them; directories, hidden files (a leading
+// dot), FIFOs, sockets, devices and broken links are left out. A directory
+// that does not exist or cannot be read gives no names.
+std::vector<std::string> find_files(std::string_view pattern);
+
+struct OpenResult {
+    std::unique_ptr<FileStream> stream;  // null when the open failed
+    int error = 0;                       // errno of the failure
+};
+
+// Opens the ordinary file that `dos_path` names, read-only, positioned at
+// its start. Never blocks (a FIFO is refused, not opened for reading).
+OpenResult open_file(std::string_view dos_path);
+
+}  // namespace pc

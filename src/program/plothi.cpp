@@ -1,0 +1,111 @@
+#include "program/plothi.h"
+
+#include "pc/dos.h"
+
+std::uint32_t XMAX;
+std::uint32_t YMAX;
+BYTE Bytes_Per_Pixel;
+WORD CUR_PAGE;
+
+namespace {
+
+struct ModeInfo {
+    WORD mode;
+    WORD width;
+    WORD height;
+    BYTE bytes_per_pixel;
+};
+
+// 70h and 71h are no VBE numbers; some older adapters used them for these
+// sizes, so they are kept and handed to the BIOS as they are.
+constexpr ModeInfo modes[] = {
+    {0x70, 640, 480, 2},  {0x71, 800, 600, 2},  {0x100, 640, 400, 1}, {0x101, 640, 480, 1},
+    {0x103, 800, 600, 1}, {0x110, 640, 480, 2}, {0x113, 800, 600, 2},
+};
+
+}  // namespace
+
+void plothi_startup() {
+    XMAX = 0;
+    YMAX = 0;
+    Bytes_Per_Pixel = 0;
+    CUR_PAGE = 0;
+}
+
+void End_Vid() {
+    REGS regs;
+    regs.h.ah = 0x00;  // set video mode
+    regs.h.al = 0x03;  // 80x25 colour text
+    dos::int86(0x10, &regs, &regs);
+}
+
+void curoff() {
+    REGS regs;
+    regs.h.ah = 0x01;  // set cursor shape
+    regs.h.ch = 0x20;  // bit 5: no cursor
+    dos::int86(0x10, &regs, &regs);
+}
+
+void curon() {
+    REGS regs;
+    regs.h.ah = 0x01;
+    regs.h.ch = 0x0C;  // underline, scan lines 12 to 13
+    regs.h.cl = 0x0D;
+    dos::int86(0x10, &regs, &regs);
+}
+
+void Set_Vid(WORD g_mode) {
+    const ModeInfo* found = nullptr;
+    for (const ModeInfo& m : modes) {
+        if (m.mode == g_mode) found = &m;
+    }
+    if (found == nullptr) {
+        dos::printf("\n This mode is not supported.\n");
+        dos::exit(1);
+    }
+    XMAX = found->width;
+    YMAX = found->height;
+    Bytes_Per_Pixel = found->bytes_per_pixel;
+
+    REGS regs;
+    regs.h.ah = 0x4F;  // VBE
+    regs.h.al = 0x02;  // set SuperVGA video mode
+    regs.x.bx = g_mode;
+    dos::int86(0x10, &regs, &regs);
+    if (regs.h.ah != 0) {
+        dos::printf("This Video Mode is not supported.\n");
+        dos::exit(1);
+    }
+    // The mode set mapped bank 0: say so, or a picture drawn from the bottom
+    // after one that ended in a high bank would land in the wrong banks.
+    CUR_PAGE = 0;
+}
+
+WORD Set_Page(WORD page) {
+    REGS regs;
+    regs.h.ah = 0x4F;  // VBE
+    regs.h.al = 0x05;  // video memory window control
+    regs.h.bh = 0x00;  // set the position
+    regs.h.bl = 0x00;  // of window A
+    regs.x.dx = page;
+    return static_cast<WORD>(dos::int86(0x10, &regs, &regs));
+}
+
+WORD HiColor(BYTE Red, BYTE Green, BYTE Blue) {
+    return static_cast<WORD>((Red >> 3) << 10 | (Green >> 3) << 5 | (Blue >> 3));
+}
+
+void plot(WORD x, WORD y, WORD color) {
+    const std::uint32_t lx = static_cast<WORD>(x * Bytes_Per_Pixel);
+    const std::uint32_t ly = y;
+    const std::uint32_t address = ly * XMAX * Bytes_Per_Pixel + lx;
+    const WORD page = static_cast<WORD>(address >> 16);
+    const WORD offset = static_cast<WORD>(address & 0xFFFF);
+    if (page != CUR_PAGE) {
+        CUR_PAGE = page;
+        Set_Page(page);
+    }
+    const dos::FarPointer screen = dos::video_window();
+    screen[offset] = static_cast<BYTE>(color & 0xFF);
+    screen[static_cast<WORD>(offset + 1)] = static_cast<BYTE>(color >> 8);
+}

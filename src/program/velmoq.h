@@ -1,0 +1,28 @@
+#pragma once
+
+#include "pc/types.h"
+
+// The header of a TARGA file as the viewer reads it: the 18-byte header
+// and the byte after it.
+#pragma pack(push, 1)
+struct TGA {
+    BYTE IDlen;         // length of the image identification field
+    BYTE ColorMapType;  // 1 when a colour map is present
+    BYTE ImageType;     // 2: uncompressed true colour
+    WORD CMOrg;         // first colour map entry
+    WORD CMLen;         // number of colour map entries
+    BYTE CMBits;        // bits per colour map entry
+    WORD XOffset;
+    WORD YOffset;
+    WORD XSize;         // width in pixels
+    WORD YSize;         // height in pixels
+    BYTE BitsPixel;
+    BYTE ImageDesc;     // bit 5: top-left origin; bit 4: right to left
+    BYTE ImIDFld;       // the byte after the 18-byte header
+};
+#pragma pack(pop)
+static_assert(sizeof(TGA) == 19);
+
+// The viewer's main(): the process's own main() belongs to the host.
+// Never returns; the program ends through dos::exit.
+[[noreturn]] void velmoq_main();
