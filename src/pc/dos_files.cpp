@@ -138,7 +138,7 @@ DosPath parse(std::string_view dos_path) {
     const auto is_separator = [](char c) { return c == '\\' || c == '/'; };
     DosPath result;
     if (!dos_path.empty() && is_separator(dos_path.front())) {
-        result.directory.path = "/";
+        result.directory.path.push_back('/');  // the root
     }
     for (;;) {
         const auto end = std::find_if(dos_path.begin(), dos_path.end(), is_separator);
