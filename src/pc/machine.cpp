@@ -33,6 +33,7 @@ void Machine::pause(unsigned seconds) {
 }
 
 void Machine::interrupt(int number, const REGS& in, REGS& out) {
+    if (interrupt_log_ != nullptr) interrupt_log_->push_back({number, in});
     switch (number) {
         case 0x10:
             video_bios(video_, in, out);

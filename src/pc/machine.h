@@ -21,6 +21,13 @@ struct ProgramExit {
     int status;
 };
 
+// One software interrupt the program made, for tests that check which BIOS
+// calls a routine makes.
+struct InterruptCall {
+    int number;
+    REGS in;
+};
+
 // The emulated PC: adapter, keyboard and DOS, shown through a host.
 // A plain object: every test builds a fresh one.
 class Machine {
@@ -36,6 +43,8 @@ public:
 
     // A software interrupt: 10h video BIOS, 16h keyboard BIOS.
     void interrupt(int number, const REGS& in, REGS& out);
+    // Appends every interrupt from now on to `log` (null: no more).
+    void log_interrupts(std::vector<InterruptCall>* log) { interrupt_log_ = log; }
 
     // Blocks until a key is buffered, showing the screen meanwhile.
     void wait_for_key();
@@ -68,6 +77,7 @@ private:
     std::vector<std::string> found_;
     std::size_t next_found_ = 0;
     int open_error_ = 0;
+    std::vector<InterruptCall>* interrupt_log_ = nullptr;
 };
 
 }  // namespace pc

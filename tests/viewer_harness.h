@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/headless/headless_host.h"
+#include "host/recorder/snapshot.h"
+#include "host/render/image.h"
+#include "pc/machine.h"
+
+namespace testing_support {
+
+// A fresh directory under the system's temporary directory, removed after.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // The path as typed at the viewer's prompt.
+    std::string typed() const { return path_.string(); }
+    void write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+struct TgaFields {
+    int id_length = 0;
+    int color_map_type = 0;
+    int image_type = 2;
+    int cm_origin = 0;
+    int cm_length = 0;
+    int cm_bits = 0;
+    int x_offset = 0;
+    int y_offset = 0;
+    int width = 0;
+    int height = 0;
+    int bits = 24;
+    int descriptor = 32;
+};
+
+// The 18-byte header of a TARGA file.
+std::string tga_header(const TgaFields& f);
+
+// One screen the program waited on, and the frame in a graphics mode.
+struct Screen {
+    host::Snapshot snapshot;
+    render::RgbImage frame;
+
+    const std::string& row(int r) const { return snapshot.text[r - 1]; }
+    // The text at column, row (1-based) of the given length.
+    std::string at(int column, int row, std::size_t length) const;
+    const std::uint8_t* pixel(int x, int y) const { return frame.at(x, y); }
+};
+
+struct ViewerRun {
+    int status = -1;
+    std::vector<Screen> screens;  // each wait for a key, and the end
+    std::string output;           // standard output
+    unsigned long seconds = 0;    // virtual time the pauses took
+    std::vector<pc::InterruptCall> interrupts;
+
+    // The last screen whose row `r` contains `text`.
+    const Screen* last_with(int r, std::string_view text) const;
+};
+
+// A fresh machine with the program loaded on it but not started, for
+// testing the program's routines one by one. Keys come from `keys`.
+struct LoadedProgram {
+    explicit LoadedProgram(std::string_view keys = {});
+
+    host::HeadlessHost host;
+    pc::Machine machine;
+    std::vector<pc::InterruptCall> interrupts;
+
+    pc::VideoAdapter& video() { return machine.video(); }
+    // The VBE calls made so far with this AL (02h mode set, 05h window).
+    std::vector<REGS> vbe_calls(BYTE function) const;
+};
+
+// Runs the viewer on a fresh machine, headless, with the key script `keys`.
+// `setup` may prepare the machine first (refuse a mode, ...).
+ViewerRun run_viewer(std::string_view keys,
+                     const std::function<void(pc::Machine&)>& setup = {});
+
+}  // namespace testing_support
