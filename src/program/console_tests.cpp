@@ -118,7 +118,7 @@ TEST_F(Console, FormatsLikeTheSixteenBitLibrary) {
     cprintf("%d %d|%13s|", static_cast<WORD>(40000), static_cast<BYTE>(255), "PIC.TGA");
     EXPECT_EQ(program.video().text()[0], '-');
     std::string row;
-    for (int c = 1; c <= 28; ++c) row += ch(c, 1);
+    for (int c = 1; c <= 29; ++c) row += ch(c, 1);
     EXPECT_EQ(row, "-25536 255|      PIC.TGA|    ");
 }
 
