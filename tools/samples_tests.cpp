@@ -1,0 +1,246 @@
+// Every sample shown by velmoq, headless with the screen recorded: the
+// recorded picture must be the sample's own pixels as the HiColor mode keeps
+// them, and a file the viewer cannot show must leave the screen in text mode.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "host/render/image.h"
+#include "tools/samples.h"
+
+namespace samples {
+
+// Names the case by its file rather than by its bytes.
+void PrintTo(const Sample& sample, std::ostream* out) {
+    *out << sample.file_name;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int text_mode = 0x03;
+constexpr int mode_640x480 = 0x110;
+constexpr int mode_800x600 = 0x113;
+
+// A fresh directory, removed with all it holds when the test ends.
+class ScratchDirectory {
+  public:
+    ScratchDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "velmoq-samples-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a scratch directory");
+        path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void write_file(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// velmoq, headless in `directory`, typing `keys` and recording into rec/;
+// returns its exit status.
+int run_velmoq(const fs::path& directory, std::string_view keys) {
+    write_file(directory / "keys", keys);
+    fs::create_directory(directory / "rec");
+    const std::string command = "cd '" + directory.string() +
+                                "' && exec '" VELMOQ_EXECUTABLE
+                                "' --display=headless --keys keys --record rec"
+                                " </dev/null >stdout 2>stderr";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Frame {
+    int mode = 0;
+    int width = 0;
+    int height = 0;
+    std::string json;
+    fs::path png;
+};
+
+int json_number(const std::string& json, const std::string& key) {
+    std::smatch match;
+    if (!std::regex_search(json, match, std::regex("\"" + key + "\":\\s*(\\d+)"))) {
+        throw std::runtime_error("no \"" + key + "\" in a recorded frame");
+    }
+    return std::stoi(match[1]);
+}
+
+// The recorded screens in the order they were shown.
+std::vector<Frame> recorded_frames(const fs::path& directory) {
+    std::set<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        if (entry.path().extension() == ".json") names.insert(entry.path());
+    }
+    std::vector<Frame> frames;
+    for (const fs::path& name : names) {
+        Frame frame;
+        frame.json = read_file(name);
+        frame.mode = json_number(frame.json, "mode");
+        frame.width = json_number(frame.json, "width");
+        frame.height = json_number(frame.json, "height");
+        frame.png = fs::path(name).replace_extension(".png");
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+render::RgbImage read_png(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    struct Release {
+        png_image& image;
+        ~Release() { png_image_free(&image); }
+    } release{image};
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        throw std::runtime_error("cannot read " + path.string() + ": " + image.message);
+    }
+    image.format = PNG_FORMAT_RGB;
+    render::RgbImage rgb{static_cast<int>(image.width), static_cast<int>(image.height),
+                         std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr) == 0) {
+        throw std::runtime_error("cannot decode " + path.string() + ": " + image.message);
+    }
+    return rgb;
+}
+
+// The sample at the top left of a black screen, each component cut to the
+// 5 bits the mode keeps; pixels the file lacks read as 255 and show white.
+render::RgbImage expected_screen(const Sample& sample, int width, int height) {
+    render::RgbImage screen{width, height,
+                            std::vector<std::uint8_t>(std::size_t{3} * width * height)};
+    const tga::Header& h = sample.image.header;
+    for (int y = 0; y < std::min<int>(h.height, height); ++y) {
+        for (int x = 0; x < std::min<int>(h.width, width); ++x) {
+            const tga::Rgba p =
+                sample.in_file(x, y) ? sample.image.pixel(x, y) : tga::Rgba{255, 255, 255};
+            std::uint8_t* out = screen.at(x, y);
+            out[0] = render::expand5(p.r >> 3);
+            out[1] = render::expand5(p.g >> 3);
+            out[2] = render::expand5(p.b >> 3);
+        }
+    }
+    return screen;
+}
+
+// Empty when the two are equal, else how many pixels differ and the first.
+std::string difference(const render::RgbImage& expected, const render::RgbImage& shown) {
+    std::ostringstream out;
+    if (expected.width != shown.width || expected.height != shown.height) {
+        out << "shown at " << shown.width << 'x' << shown.height << ", expected " << expected.width
+            << 'x' << expected.height;
+        return out.str();
+    }
+    long wrong = 0;
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            const std::uint8_t* e = expected.at(x, y);
+            const std::uint8_t* s = shown.at(x, y);
+            if (std::equal(e, e + 3, s)) continue;
+            if (wrong++ == 0) {
+                out << "at (" << x << ", " << y << ") shown " << int{s[0]} << ',' << int{s[1]}
+                    << ',' << int{s[2]} << ", expected " << int{e[0]} << ',' << int{e[1]} << ','
+                    << int{e[2]};
+            }
+        }
+    }
+    if (wrong > 0) out << "; " << wrong << " pixels differ";
+    return out.str();
+}
+
+bool shows(const Frame& frame, const std::string& text) {
+    return frame.json.find(text) != std::string::npos;
+}
+
+class SampleOnScreen : public testing::TestWithParam<Sample> {};
+
+TEST_P(SampleOnScreen, ShowsItsPixelsOrIsRefused) {
+    const Sample& sample = GetParam();
+    ScratchDirectory scratch;
+    fs::create_directory(scratch.path() / "pics");
+    const std::vector<std::uint8_t> bytes = sample.file_bytes();
+    write_file(scratch.path() / "pics" / sample.file_name,
+               {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+
+    // Open the folder, take its only file, display it, then leave the
+    // picture and the menu.
+    ASSERT_EQ(run_velmoq(scratch.path(), "pics\r\r \x1b\x1b"), 0)
+        << read_file(scratch.path() / "stderr");
+    const std::vector<Frame> frames = recorded_frames(scratch.path() / "rec");
+    std::vector<Frame> pictures;
+    std::copy_if(frames.begin(), frames.end(), std::back_inserter(pictures),
+                 [](const Frame& f) { return f.mode != text_mode; });
+
+    if (sample.refused) {
+        EXPECT_TRUE(pictures.empty()) << "a graphics mode was set";
+        const auto header = std::find_if(frames.begin(), frames.end(), [](const Frame& f) {
+            return shows(f, "Header Description");
+        });
+        ASSERT_NE(header, frames.end()) << "the header screen was never shown";
+        EXPECT_TRUE(std::any_of(header + 1, frames.end(), [](const Frame& f) {
+            return shows(f, "Select File");
+        })) << "the menu did not come back";
+        return;
+    }
+
+    ASSERT_EQ(pictures.size(), 1u);
+    const Frame& picture = pictures.front();
+    const tga::Header& h = sample.image.header;
+    const bool large = h.width > 640 || h.height > 480;
+    EXPECT_EQ(picture.mode, large ? mode_800x600 : mode_640x480);
+    ASSERT_EQ(picture.width, large ? 800 : 640);
+    ASSERT_EQ(picture.height, large ? 600 : 480);
+    EXPECT_EQ(
+        difference(expected_screen(sample, picture.width, picture.height), read_png(picture.png)),
+        "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleOnScreen, testing::ValuesIn(all_samples()),
+                         [](const testing::TestParamInfo<Sample>& info) {
+                             const std::string_view name = info.param.file_name;
+                             return std::string(name.substr(0, name.find('.')));
+                         });
+
+TEST(Samples, HaveDistinctLowerCaseDosNames) {
+    const std::regex dos_name("[a-z0-9_]{1,8}\\.tga");
+    std::set<std::string_view> seen;
+    for (const Sample& sample : all_samples()) {
+        const std::string name(sample.file_name);
+        EXPECT_TRUE(std::regex_match(name, dos_name)) << name;
+        EXPECT_TRUE(seen.insert(sample.file_name).second) << name << " twice";
+    }
+}
+
+}  // namespace
+}  // namespace samples
