@@ -87,13 +87,15 @@ std::vector<REGS> LoadedProgram::vbe_calls(BYTE function) const {
     return calls;
 }
 
-ViewerRun run_viewer(std::string_view keys, const std::function<void(pc::Machine&)>& setup) {
+ViewerRun run_viewer(std::string_view keys, const std::function<void(pc::Machine&)>& setup,
+                     const std::function<void(std::size_t)>& on_wait) {
     ViewerRun run;
     host::HeadlessHost headless(keys, nullptr);
-    host::RecordingHost recording(headless, [&run](const pc::VideoAdapter& video) {
+    host::RecordingHost recording(headless, [&run, &on_wait](const pc::VideoAdapter& video) {
         Screen screen{host::take_snapshot(video), {}};
         if (video.graphics()) screen.frame = render::frame_image(video);
         run.screens.push_back(std::move(screen));
+        if (on_wait) on_wait(run.screens.size());
     });
     pc::Machine machine(recording);
     if (setup) setup(machine);

@@ -85,8 +85,11 @@ struct LoadedProgram {
 };
 
 // Runs the viewer on a fresh machine, headless, with the key script `keys`.
-// `setup` may prepare the machine first (refuse a mode, ...).
+// `setup` may prepare the machine first (refuse a mode, ...); `on_wait` is
+// called with each screen's number (from 1) as the program starts waiting
+// on it.
 ViewerRun run_viewer(std::string_view keys,
-                     const std::function<void(pc::Machine&)>& setup = {});
+                     const std::function<void(pc::Machine&)>& setup = {},
+                     const std::function<void(std::size_t)>& on_wait = {});
 
 }  // namespace testing_support
