@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "pc/types.h"
+
+namespace render {
+
+// An 8x16 bitmap font in the PC's character set, code page 437: a glyph is
+// one byte per scan line from the top, its leftmost pixel in the top bit.
+class Font {
+  public:
+    static constexpr int width = 8;
+    static constexpr int height = 16;
+    static constexpr int codes = 256;
+    using Glyph = std::array<std::uint8_t, height>;
+
+    explicit Font(const std::array<Glyph, codes>& glyphs) : glyphs_(glyphs) {}
+
+    const Glyph& glyph(BYTE code) const { return glyphs_[code]; }
+
+  private:
+    std::array<Glyph, codes> glyphs_;
+};
+
+// A PSF1 or PSF2 console font of 8x16 glyphs. Each CP437 code gets the glyph
+// the font's Unicode table gives its character (blank when it has none); a
+// font without a table is taken to be in CP437 order already. Throws
+// std::runtime_error saying what is wrong with the data.
+Font parse_psf(std::span<const std::uint8_t> data);
+
+// parse_psf of a file, gzip-compressed or not; errors name the file.
+Font load_font(const std::string& path);
+
+// The first of `paths` that holds a usable font; throws std::runtime_error
+// naming the package to install when none does.
+Font load_first_font(std::span<const std::string> paths);
+
+// Debian's 8x16 console font: console-data's default8x16, else
+// console-setup-linux's Uni2-VGA16.
+Font load_console_font();
+
+}  // namespace render

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "host/render/font.h"
+#include "host/render/image.h"
+#include "pc/video_adapter.h"
+
+namespace render {
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The 16 colours of the text attributes as a VGA shows them.
+inline constexpr std::array<Rgb, 16> text_palette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+// The colours of a text attribute: foreground in the low nibble, background
+// in bits 4-6 (bit 7 is the blink bit, which is not shown).
+Rgb foreground(BYTE attribute);
+Rgb background(BYTE attribute);
+
+// The 80x25 text screen at 640x400 pixels, each cell its glyph in its
+// attribute's colours. With `cursor_on`, a visible cursor is drawn over its
+// cell's scan lines from the shape's start to its end line in the cell's
+// foreground colour.
+RgbImage text_image(const pc::VideoAdapter& video, const Font& font, bool cursor_on);
+
+// What the monitor shows: text_image in text mode, frame_image in a
+// graphics mode.
+RgbImage screen_image(const pc::VideoAdapter& video, const Font& font, bool cursor_on);
+
+}  // namespace render
