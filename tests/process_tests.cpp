@@ -1,0 +1,138 @@
+// The velmoq executable as a user or a script starts it: options, exit
+// statuses, standard output and the recorder's files.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "viewer_harness.h"
+
+namespace {
+
+using testing_support::ScratchDir;
+using testing_support::tga_header;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs velmoq with `args`, `input` on standard input (not a terminal), and
+// no graphical display in its environment.
+Result velmoq(const std::vector<std::string>& args, const std::string& input = "") {
+    ScratchDir io;
+    io.write("in", input);
+    const std::string in = (io.path() / "in").string(), out = (io.path() / "out").string(),
+                      err = (io.path() / "err").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(open(in.c_str(), O_RDONLY), 0);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        std::vector<char*> argv{const_cast<char*>(VELMOQ_EXECUTABLE)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(out),
+            slurp(err)};
+}
+
+TEST(Executable, HelpVersionAndBadOptions) {
+    Result help = velmoq({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--display=headless"), std::string::npos);
+    EXPECT_EQ(velmoq({"--version"}).out, "velmoq 1.0\n");
+
+    const std::vector<std::string> bad[] = {
+        {"--display=tv"}, {"--frobnicate"}, {"--keys"}, {"--keys", "k", "--display=terminal"},
+        {"--display=headless", "--keys", "/nonexistent/keys"},
+    };
+    for (const auto& args : bad) {
+        Result r = velmoq(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.err.rfind("velmoq: ", 0), 0u) << r.err;
+    }
+}
+
+TEST(Executable, WithNeitherTerminalNorDisplayItPointsToHeadless) {
+    for (const char* display : {"--display=auto", "--display=terminal"}) {
+        Result r = velmoq({display});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--display=headless"), std::string::npos) << r.err;
+    }
+    Result window = velmoq({"--display=window"});
+    EXPECT_EQ(window.status, 2);
+    EXPECT_NE(window.err.find("window"), std::string::npos) << window.err;
+}
+
+TEST(Executable, HeadlessRunRecordsEachWaitAndEndsWithTheFarewell) {
+    ScratchDir dir;
+    dir.write("pic.tga", tga_header({.width = 4, .height = 2}) + std::string(24, '\xF8'));
+    ScratchDir rec;
+    const std::string keys = dir.typed() + "\r\r x\x1b";
+    Result r = velmoq({"--display=headless", "--record", rec.typed()}, keys);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\nNo File Selected.  Exiting...\n");
+
+    // One screen per key waited for, and one at the end.
+    const std::size_t screens = dir.typed().size() + 1 + 4 + 1;
+    char name[16];
+    std::snprintf(name, sizeof name, "%04zu.json", screens);
+    EXPECT_TRUE(std::filesystem::exists(rec.path() / name));
+    std::snprintf(name, sizeof name, "%04zu.json", screens + 1);
+    EXPECT_FALSE(std::filesystem::exists(rec.path() / name));
+
+    const std::string first = slurp(rec.path() / "0001.json");
+    EXPECT_NE(first.find("\"mode\": 3, \"width\": 640, \"height\": 400"), std::string::npos);
+    EXPECT_NE(first.find("\"cursor\": {\"col\": 44, \"row\": 17, \"visible\": true}"),
+              std::string::npos);
+    EXPECT_NE(first.find("\"  FULL PATH NAME WHERE TARGA FILES"), std::string::npos);
+    EXPECT_NE(first.find("\"attr\": [\n  \"1F1F"), std::string::npos);
+
+    // The picture: mode 110h, no text, and its PNG at the mode's size.
+    std::snprintf(name, sizeof name, "%04zu", screens - 2);
+    const std::string picture = slurp(rec.path() / (std::string(name) + ".json"));
+    EXPECT_EQ(picture, "{\"mode\": 272, \"width\": 640, \"height\": 480}\n");
+    const std::string png = slurp(rec.path() / (std::string(name) + ".png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xE0", 8));  // 640x480
+}
+
+TEST(Executable, AScriptThatRunsOutEndsWithStatusThree) {
+    Result r = velmoq({"--display=headless"}, "abc");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST(Executable, KeysComeFromAFileWhenGiven) {
+    ScratchDir dir;
+    dir.write("keys", dir.typed() + "\r");  // an empty directory: farewell
+    Result r = velmoq({"--display=headless", "--keys", (dir.path() / "keys").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\nNo File Selected.  Exiting...\n");
+}
+
+}  // namespace
