@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +19,7 @@
 
 #include "host/render/image.h"
 #include "tools/samples.h"
+#include "viewer_harness.h"
 
 namespace samples {
 
@@ -35,34 +36,6 @@ constexpr int text_mode = 0x03;
 constexpr int mode_640x480 = 0x110;
 constexpr int mode_800x600 = 0x113;
 
-// A fresh directory, removed with all it holds when the test ends.
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "velmoq-samples-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a scratch directory");
-        path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-void write_file(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -70,10 +43,10 @@ std::string read_file(const fs::path& path) {
 
 // velmoq, headless in `directory`, typing `keys` and recording into rec/;
 // returns its exit status.
-int run_velmoq(const fs::path& directory, std::string_view keys) {
-    write_file(directory / "keys", keys);
-    fs::create_directory(directory / "rec");
-    const std::string command = "cd '" + directory.string() +
+int run_velmoq(const testing_support::ScratchDir& directory, const std::string& keys) {
+    directory.write("keys", keys);
+    fs::create_directory(directory.path() / "rec");
+    const std::string command = "cd '" + directory.path().string() +
                                 "' && exec '" VELMOQ_EXECUTABLE
                                 "' --display=headless --keys keys --record rec"
                                 " </dev/null >stdout 2>stderr";
@@ -90,11 +63,16 @@ struct Frame {
 };
 
 int json_number(const std::string& json, const std::string& key) {
-    std::smatch match;
-    if (!std::regex_search(json, match, std::regex("\"" + key + "\":\\s*(\\d+)"))) {
-        throw std::runtime_error("no \"" + key + "\" in a recorded frame");
+    const std::string quoted = "\"" + key + "\":";
+    const std::size_t at = json.find(quoted);
+    const std::size_t digits =
+        at == std::string::npos ? at : json.find_first_not_of(' ', at + quoted.size());
+    int value = 0;
+    if (digits == std::string::npos ||
+        std::from_chars(json.data() + digits, json.data() + json.size(), value).ec != std::errc{}) {
+        throw std::runtime_error("no number \"" + key + "\" in a recorded frame");
     }
-    return std::stoi(match[1]);
+    return value;
 }
 
 // The recorded screens in the order they were shown.
@@ -187,16 +165,14 @@ class SampleOnScreen : public testing::TestWithParam<Sample> {};
 
 TEST_P(SampleOnScreen, ShowsItsPixelsOrIsRefused) {
     const Sample& sample = GetParam();
-    ScratchDirectory scratch;
+    testing_support::ScratchDir scratch;
     fs::create_directory(scratch.path() / "pics");
     const std::vector<std::uint8_t> bytes = sample.file_bytes();
-    write_file(scratch.path() / "pics" / sample.file_name,
-               {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    scratch.write("pics/" + std::string(sample.file_name), {bytes.begin(), bytes.end()});
 
     // Open the folder, take its only file, display it, then leave the
     // picture and the menu.
-    ASSERT_EQ(run_velmoq(scratch.path(), "pics\r\r \x1b\x1b"), 0)
-        << read_file(scratch.path() / "stderr");
+    ASSERT_EQ(run_velmoq(scratch, "pics\r\r \x1b\x1b"), 0) << read_file(scratch.path() / "stderr");
     const std::vector<Frame> frames = recorded_frames(scratch.path() / "rec");
     std::vector<Frame> pictures;
     std::copy_if(frames.begin(), frames.end(), std::back_inserter(pictures),
@@ -232,13 +208,20 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleOnScreen, testing::ValuesIn(all_samples(
                              return std::string(name.substr(0, name.find('.')));
                          });
 
+bool lower_case_dos_name(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    auto dos_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    return dot >= 1 && dot <= 8 && name.substr(dot) == ".tga" &&
+           std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot), dos_char);
+}
+
 TEST(Samples, HaveDistinctLowerCaseDosNames) {
-    const std::regex dos_name("[a-z0-9_]{1,8}\\.tga");
     std::set<std::string_view> seen;
     for (const Sample& sample : all_samples()) {
-        const std::string name(sample.file_name);
-        EXPECT_TRUE(std::regex_match(name, dos_name)) << name;
-        EXPECT_TRUE(seen.insert(sample.file_name).second) << name << " twice";
+        EXPECT_TRUE(lower_case_dos_name(sample.file_name)) << sample.file_name;
+        EXPECT_TRUE(seen.insert(sample.file_name).second) << sample.file_name << " twice";
     }
 }
 
