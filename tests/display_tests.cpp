@@ -158,7 +158,8 @@ TEST(DisplayPass, SkipsTheIdFieldAndTheColourMap) {
         SCOPED_TRACE(c.skipped);
         std::string file = tga_header(c.header) + std::string(c.skipped, '\x77');
         file += stored(24, {248, 0, 8}) + stored(24, {16, 240, 0});
-        const Screen* p = picture(show(file));
+        const ViewerRun run = show(file);
+        const Screen* p = picture(run);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(at(*p, 0, 0), shown(Rgb{248, 0, 8}));
         EXPECT_EQ(at(*p, 1, 0), shown(Rgb{16, 240, 0}));
