@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "host/recorder/snapshot.h"
-#include "host/render/image.h"
+#include "host/render/text_image.h"
 #include "pc/keyboard.h"
 
 namespace host {
@@ -21,7 +21,8 @@ void RecordingHost::finished(const pc::VideoAdapter& video, int status) {
     inner_.finished(video, status);
 }
 
-DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir) : dir_(std::move(dir)) {
+DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir)
+    : dir_(std::move(dir)), font_(render::load_console_font()) {
     std::error_code error;
     std::filesystem::create_directories(dir_, error);
     if (error || !std::filesystem::is_directory(dir_)) {
@@ -37,7 +38,7 @@ void DirectoryRecorder::operator()(const pc::VideoAdapter& video) {
     std::ofstream json(base.string() + ".json");
     json << to_json(take_snapshot(video));
     if (!json.flush()) throw std::runtime_error("cannot write " + base.string() + ".json");
-    if (video.graphics()) render::write_png(base.string() + ".png", render::frame_image(video));
+    render::write_png(base.string() + ".png", render::screen_image(video, font_, true));
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "host/render/font.h"
 #include "pc/host.h"
 
 namespace host {
@@ -35,13 +36,14 @@ private:
 class DirectoryRecorder {
 public:
     // Creates `dir` when it does not exist; throws std::runtime_error when
-    // it cannot.
+    // it cannot, or when there is no console font for the text screen.
     explicit DirectoryRecorder(std::filesystem::path dir);
 
     void operator()(const pc::VideoAdapter& video);
 
 private:
     std::filesystem::path dir_;
+    render::Font font_;
     unsigned count_ = 0;
 };
 
