@@ -10,9 +10,17 @@
 
 namespace host {
 
+void RecordingHost::present(const pc::VideoAdapter& video) {
+    shown_ = true;
+    inner_.present(video);
+}
+
 std::optional<int> RecordingHost::pump(pc::Keyboard& keys, const pc::VideoAdapter& video,
                                        bool wait) {
-    if (wait && keys.empty()) record_(video);
+    if (wait && keys.empty() && shown_) {
+        shown_ = false;
+        record_(video);
+    }
     return inner_.pump(keys, video, wait);
 }
 

@@ -18,7 +18,7 @@ public:
 
     RecordingHost(pc::Host& inner, Record record) : inner_(inner), record_(std::move(record)) {}
 
-    void present(const pc::VideoAdapter& video) override { inner_.present(video); }
+    void present(const pc::VideoAdapter& video) override;
     std::optional<int> pump(pc::Keyboard& keys, const pc::VideoAdapter& video, bool wait) override;
     std::optional<int> pause(pc::Keyboard& keys, const pc::VideoAdapter& video,
                              unsigned seconds) override {
@@ -30,6 +30,9 @@ public:
 private:
     pc::Host& inner_;
     Record record_;
+    // Set when the screen was shown, so that a wait whose first pump came
+    // back without a key is not recorded twice.
+    bool shown_ = false;
 };
 
 // Writes each screen it is given as DIR/NNNN.json and DIR/NNNN.png.
