@@ -1,22 +1,147 @@
 #include "host/terminal/terminal_host.h"
 
+#include <curses.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
+
+#include "host/render/image.h"
+#include "host/terminal/deferred_output.h"
+#include "host/terminal/key_input.h"
+#include "host/terminal/picture.h"
+#include "host/terminal/signal_pipe.h"
+#include "host/terminal/terminal_session.h"
+#include "host/terminal/text_screen.h"
+#include "pc/keyboard.h"
+#include "pc/video_adapter.h"
 
 namespace host {
 
-struct TerminalHost::State {};
+namespace {
 
-bool TerminalHost::available() { return false; }
+using Clock = std::chrono::steady_clock;
 
-TerminalHost::TerminalHost() { throw std::runtime_error("the terminal display is not built yet"); }
+// How long the rest of an escape sequence may take to come after its ESC
+// before the ESC counts as the key alone.
+constexpr std::chrono::milliseconds escape_wait{50};
+
+// The status of a run ended by `signal`.
+int signal_status(int signal) {
+    return 128 + signal;
+}
+
+void write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;  // the terminal has gone; its hang-up ends the run
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+int poll_timeout(std::optional<Clock::time_point> deadline, bool escape_pending) {
+    using std::chrono::milliseconds;
+    std::optional<milliseconds> timeout;
+    if (deadline) {
+        timeout = std::chrono::ceil<milliseconds>(*deadline - Clock::now());
+        if (*timeout < milliseconds::zero()) timeout = milliseconds::zero();
+    }
+    if (escape_pending && (!timeout || *timeout > escape_wait)) timeout = escape_wait;
+    return timeout ? static_cast<int>(timeout->count()) : -1;
+}
+
+}  // namespace
+
+struct TerminalHost::State {
+    // Ended in the reverse order: the output comes after the terminal is back.
+    DeferredOutput output;
+    SignalPipe signals;
+    TerminalSession session;
+    KeyInput input{STDIN_FILENO};
+    TextScreen text{session.utf8()};
+    PicturePainter picture{session.utf8()};
+
+    void show(const pc::VideoAdapter& video);
+    // Takes keys into `keys` until `deadline` (none: no end) or, with
+    // `until_key`, a key is buffered. A status when the run must end.
+    std::optional<int> wait(pc::Keyboard& keys, const pc::VideoAdapter& video,
+                            std::optional<Clock::time_point> deadline, bool until_key);
+};
+
+void TerminalHost::State::show(const pc::VideoAdapter& video) {
+    if (!video.graphics()) {
+        text.draw(video);
+        return;
+    }
+    curs_set(0);
+    write_all(STDOUT_FILENO, picture.compose(render::frame_image(video), session.size()));
+    text.invalidate();
+}
+
+std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::VideoAdapter& video,
+                                             std::optional<Clock::time_point> deadline,
+                                             bool until_key) {
+    for (;;) {
+        input.deliver(keys);
+        if (until_key && !keys.empty()) return std::nullopt;
+        pollfd fds[] = {{signals.fd(), POLLIN, 0}, {input.fd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, poll_timeout(deadline, input.unfinished()));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
+        }
+        if (ready == 0 && input.unfinished()) input.finish();
+        if (fds[0].revents != 0) {
+            for (int signal : signals.take()) {
+                if (signal != SIGWINCH) return signal_status(signal);
+                session.resize();
+                show(video);
+            }
+        }
+        if (fds[1].revents != 0 && !input.read()) return signal_status(SIGHUP);
+        if (deadline && Clock::now() >= *deadline) {
+            input.deliver(keys);
+            return std::nullopt;
+        }
+    }
+}
+
+bool TerminalHost::available() {
+    const char* term = std::getenv("TERM");
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && term != nullptr && *term != '\0' &&
+           std::strcmp(term, "dumb") != 0;
+}
+
+TerminalHost::TerminalHost() : state_(std::make_unique<State>()) {}
 TerminalHost::~TerminalHost() = default;
 
-void TerminalHost::present(const pc::VideoAdapter&) {}
-std::optional<int> TerminalHost::pump(pc::Keyboard&, const pc::VideoAdapter&, bool) { return 2; }
-std::optional<int> TerminalHost::pause(pc::Keyboard&, const pc::VideoAdapter&, unsigned) {
-    return 2;
+void TerminalHost::present(const pc::VideoAdapter& video) {
+    state_->show(video);
 }
-void TerminalHost::standard_output(std::string_view) {}
+
+std::optional<int> TerminalHost::pump(pc::Keyboard& keys, const pc::VideoAdapter& video,
+                                      bool wait) {
+    return state_->wait(keys, video, wait ? std::nullopt : std::optional(Clock::now()), wait);
+}
+
+std::optional<int> TerminalHost::pause(pc::Keyboard& keys, const pc::VideoAdapter& video,
+                                       unsigned seconds) {
+    return state_->wait(keys, video, Clock::now() + std::chrono::seconds(seconds), false);
+}
+
+void TerminalHost::standard_output(std::string_view text) {
+    state_->output.append(text);
+}
+
 void TerminalHost::finished(const pc::VideoAdapter&, int) {}
 
 }  // namespace host

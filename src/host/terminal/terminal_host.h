@@ -12,7 +12,7 @@ namespace host {
 // graphics mode with libchafa. Takes the terminal over for its lifetime and
 // hands it back in its first state however the run ends.
 class TerminalHost final : public pc::Host {
-public:
+  public:
     // Whether standard input and output are a terminal that can be used.
     static bool available();
 
@@ -27,7 +27,7 @@ public:
     void standard_output(std::string_view text) override;
     void finished(const pc::VideoAdapter& video, int status) override;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

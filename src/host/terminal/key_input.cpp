@@ -1,0 +1,35 @@
+#include "host/terminal/key_input.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/terminal/key_decoder.h"
+
+namespace host {
+
+bool KeyInput::read() {
+    char buffer[256];
+    ssize_t count;
+    do {
+        count = ::read(fd_, buffer, sizeof buffer);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0 && errno == EAGAIN) return true;
+    if (count <= 0) return false;
+    bytes_.append(buffer, static_cast<std::size_t>(count));
+    decode(true);
+    return true;
+}
+
+void KeyInput::decode(bool more_may_follow) {
+    bytes_.erase(0, decode_keys(bytes_, more_may_follow, keys_));
+}
+
+void KeyInput::deliver(pc::Keyboard& keys) {
+    while (!keys_.empty() && !keys.full()) {
+        keys.push(keys_.front());
+        keys_.pop_front();
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,145 @@
+#include "host/terminal/picture.h"
+
+#include <chafa.h>
+
+#include <string_view>
+
+namespace host {
+
+namespace {
+
+struct CanvasUnref {
+    void operator()(ChafaCanvas* canvas) const { chafa_canvas_unref(canvas); }
+};
+struct SymbolMapUnref {
+    void operator()(ChafaSymbolMap* map) const { chafa_symbol_map_unref(map); }
+};
+struct StringFree {
+    void operator()(GString* text) const { g_string_free(text, TRUE); }
+};
+
+constexpr float default_cell_aspect = 0.5F;  // width over height of a cell
+
+ChafaTermInfo* detect_terminal() {
+    gchar** environment = g_get_environ();
+    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
+    g_strfreev(environment);
+    return info;
+}
+
+ChafaPixelMode best_pixel_mode(const ChafaTermInfo* info) {
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
+        return CHAFA_PIXEL_MODE_KITTY;
+    }
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) {
+        return CHAFA_PIXEL_MODE_ITERM2;
+    }
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return CHAFA_PIXEL_MODE_SIXELS;
+    return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+ChafaCanvasMode best_canvas_mode(const ChafaTermInfo* info) {
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) {
+        return CHAFA_CANVAS_MODE_TRUECOLOR;
+    }
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) {
+        return CHAFA_CANVAS_MODE_INDEXED_256;
+    }
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16)) {
+        return CHAFA_CANVAS_MODE_INDEXED_16;
+    }
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_8)) {
+        return CHAFA_CANVAS_MODE_INDEXED_8;
+    }
+    return CHAFA_CANVAS_MODE_FGBG;
+}
+
+bool cell_pixels_known(const TerminalSize& size) {
+    return size.pixel_width > 0 && size.pixel_height > 0;
+}
+
+// Appends what one of chafa's sequence writers writes.
+template <typename Emit>
+void append_sequence(std::string& out, Emit emit) {
+    gchar buffer[CHAFA_TERM_SEQ_LENGTH_MAX];
+    out.append(buffer, emit(buffer) - buffer);
+}
+
+}  // namespace
+
+Placement fit_picture(int width, int height, const TerminalSize& area) {
+    const float cell_aspect = cell_pixels_known(area)
+                                  ? (static_cast<float>(area.pixel_width) / area.columns) /
+                                        (static_cast<float>(area.pixel_height) / area.rows)
+                                  : default_cell_aspect;
+    gint columns = area.columns;
+    gint rows = area.rows;
+    chafa_calc_canvas_geometry(width, height, &columns, &rows, cell_aspect, TRUE, FALSE);
+    return {(area.columns - columns) / 2, (area.rows - rows) / 2, columns, rows};
+}
+
+void PicturePainter::Unref::operator()(ChafaTermInfo* info) const {
+    chafa_term_info_unref(info);
+}
+void PicturePainter::Unref::operator()(ChafaCanvasConfig* config) const {
+    chafa_canvas_config_unref(config);
+}
+
+PicturePainter::PicturePainter(bool utf8)
+    : term_(detect_terminal()), config_(chafa_canvas_config_new()) {
+    chafa_canvas_config_set_pixel_mode(config_.get(), best_pixel_mode(term_.get()));
+    chafa_canvas_config_set_canvas_mode(config_.get(), best_canvas_mode(term_.get()));
+    std::unique_ptr<ChafaSymbolMap, SymbolMapUnref> symbols(chafa_symbol_map_new());
+    chafa_symbol_map_add_by_tags(
+        symbols.get(),
+        utf8 ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE)
+             : CHAFA_SYMBOL_TAG_ASCII);
+    chafa_canvas_config_set_symbol_map(config_.get(), symbols.get());
+}
+
+PicturePainter::~PicturePainter() = default;
+
+std::string PicturePainter::compose(const render::RgbImage& image, const TerminalSize& size) const {
+    const bool symbols =
+        chafa_canvas_config_get_pixel_mode(config_.get()) == CHAFA_PIXEL_MODE_SYMBOLS;
+    // A graphics image reaching the last row would scroll the screen.
+    TerminalSize area = size;
+    if (!symbols && area.rows > 1) {
+        area.pixel_height -= area.pixel_height / area.rows;
+        --area.rows;
+    }
+    const Placement place = fit_picture(image.width, image.height, area);
+
+    std::unique_ptr<ChafaCanvasConfig, Unref> config(chafa_canvas_config_copy(config_.get()));
+    chafa_canvas_config_set_geometry(config.get(), place.columns, place.rows);
+    if (cell_pixels_known(size)) {
+        chafa_canvas_config_set_cell_geometry(config.get(), size.pixel_width / size.columns,
+                                              size.pixel_height / size.rows);
+    }
+    std::unique_ptr<ChafaCanvas, CanvasUnref> canvas(chafa_canvas_new(config.get()));
+    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, image.pixels.data(), image.width,
+                                 image.height, image.width * 3);
+    const std::unique_ptr<GString, StringFree> printed(
+        chafa_canvas_print(canvas.get(), term_.get()));
+
+    ChafaTermInfo* term = term_.get();
+    std::string frame;
+    frame.reserve(printed->len + place.rows * 16 + 32);
+    const auto reset = [&](gchar* b) { return chafa_term_info_emit_reset_attributes(term, b); };
+    append_sequence(frame, reset);
+    append_sequence(frame, [&](gchar* b) { return chafa_term_info_emit_clear(term, b); });
+    // chafa ends rows with a bare line feed: each row is placed instead.
+    std::string_view rows(printed->str, printed->len);
+    for (int row = place.row; !rows.empty(); ++row) {
+        append_sequence(frame, [&](gchar* b) {
+            return chafa_term_info_emit_cursor_to_pos(term, b, place.column, row);
+        });
+        const std::size_t end = symbols ? rows.find('\n') : std::string_view::npos;
+        frame.append(rows.substr(0, end));
+        rows.remove_prefix(end == std::string_view::npos ? rows.size() : end + 1);
+    }
+    append_sequence(frame, reset);
+    return frame;
+}
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/render/image.h"
+#include "host/terminal/terminal_session.h"
+
+struct ChafaTermInfo;
+struct ChafaCanvasConfig;
+
+namespace host {
+
+// Where a picture goes on the terminal, in character cells.
+struct Placement {
+    int column = 0;
+    int row = 0;
+    int columns = 0;
+    int rows = 0;
+
+    bool operator==(const Placement&) const = default;
+};
+
+// The largest placement of a `width` x `height` picture in `area` that keeps
+// its aspect (cells are as wide and high as the terminal's pixels say, or
+// twice as high as wide), in the middle of it.
+Placement fit_picture(int width, int height, const TerminalSize& area);
+
+// Draws pictures with libchafa in the best form the terminal has: kitty,
+// iTerm2 or sixel graphics, else Unicode blocks in the richest colours it
+// shows.
+class PicturePainter {
+  public:
+    // Finds out from the environment what the terminal can show.
+    explicit PicturePainter(bool utf8);
+    ~PicturePainter();
+    PicturePainter(const PicturePainter&) = delete;
+    PicturePainter& operator=(const PicturePainter&) = delete;
+
+    // A whole frame showing `image` fitted to the terminal on a cleared
+    // screen, to be written at once; leaves the colours reset.
+    std::string compose(const render::RgbImage& image, const TerminalSize& size) const;
+
+  private:
+    struct Unref {
+        void operator()(ChafaTermInfo* info) const;
+        void operator()(ChafaCanvasConfig* config) const;
+    };
+
+    std::unique_ptr<ChafaTermInfo, Unref> term_;
+    std::unique_ptr<ChafaCanvasConfig, Unref> config_;  // all but the size
+};
+
+}  // namespace host

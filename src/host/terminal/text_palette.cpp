@@ -1,0 +1,73 @@
+#include "host/terminal/text_palette.h"
+
+#include <array>
+
+namespace host {
+
+namespace {
+
+// curses numbers its colours in ANSI order (1 red, 4 blue), the PC in its
+// own (1 blue, 4 red).
+constexpr std::array<short, 8> ansi_of_pc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The xterm colours nearest to the VGA's: 00, 55, AA and FF components.
+constexpr std::array<short, 16> xterm256_of_pc = {16,  19, 34, 37, 124, 127, 130, 248,
+                                                  240, 63, 83, 87, 203, 207, 227, 231};
+
+constexpr int bright = 8;
+
+}  // namespace
+
+ColorDepth color_depth(int colors, int color_pairs) {
+    if (colors >= 256 && color_pairs >= pairs_used(ColorDepth::xterm256)) {
+        return ColorDepth::xterm256;
+    }
+    if (colors >= 16 && color_pairs >= pairs_used(ColorDepth::sixteen)) return ColorDepth::sixteen;
+    if (colors >= 8 && color_pairs >= pairs_used(ColorDepth::eight)) return ColorDepth::eight;
+    return ColorDepth::monochrome;
+}
+
+int pairs_used(ColorDepth depth) {
+    switch (depth) {
+        case ColorDepth::monochrome:
+            return 0;
+        case ColorDepth::eight:
+            return 8 * 8;
+        default:
+            return 1 + 8 * 16;
+    }
+}
+
+CellStyle cell_style(BYTE attribute, ColorDepth depth) {
+    const int foreground = attribute & 0x0F;
+    const int background = attribute >> 4 & 0x07;
+    CellStyle style;
+    switch (depth) {
+        case ColorDepth::monochrome:
+            style.bold = foreground >= bright;
+            // Black and blue are the screen's dark backgrounds; lighter ones mark text out.
+            style.reverse = background > 1;
+            return style;
+        case ColorDepth::eight:
+            style.foreground = ansi_of_pc[foreground % bright];
+            style.background = ansi_of_pc[background];
+            style.bold = foreground >= bright;
+            // The Linux console has just 64 pairs: black on black gets pair 0,
+            // the terminal's own colours.
+            style.pair = static_cast<short>(background * 8 + foreground % bright);
+            return style;
+        case ColorDepth::sixteen:
+            style.foreground = static_cast<short>(ansi_of_pc[foreground % bright] +
+                                                  (foreground >= bright ? bright : 0));
+            style.background = ansi_of_pc[background];
+            break;
+        case ColorDepth::xterm256:
+            style.foreground = xterm256_of_pc[foreground];
+            style.background = xterm256_of_pc[background];
+            break;
+    }
+    style.pair = static_cast<short>(1 + background * 16 + foreground);
+    return style;
+}
+
+}  // namespace host

@@ -1,0 +1,82 @@
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "host/terminal/text_palette.h"
+
+namespace host {
+namespace {
+
+TEST(TextPalette, PcColoursInCursesNumbers) {
+    using D = ColorDepth;
+    const struct {
+        BYTE attribute;
+        ColorDepth depth;
+        short foreground, background;
+        bool bold;
+    } cases[] = {
+        // White on blue, the start-up screen: curses's blue is 4, not 1.
+        {0x1F, D::sixteen, 15, COLOR_BLUE, false},
+        {0x1F, D::eight, COLOR_WHITE, COLOR_BLUE, true},
+        {0x1F, D::xterm256, 231, 19, false},
+        // Red on blue, the highlight.
+        {0x14, D::sixteen, COLOR_RED, COLOR_BLUE, false},
+        {0x14, D::eight, COLOR_RED, COLOR_BLUE, false},
+        {0x14, D::xterm256, 124, 19, false},
+        // Brown and yellow: yellow is bright brown.
+        {0x06, D::sixteen, COLOR_YELLOW, COLOR_BLACK, false},
+        {0x0E, D::sixteen, 8 + COLOR_YELLOW, COLOR_BLACK, false},
+        {0x0E, D::eight, COLOR_YELLOW, COLOR_BLACK, true},
+        {0x06, D::xterm256, 130, 16, false},
+        {0x0E, D::xterm256, 227, 16, false},
+        // Grey shades, and cyan and magenta on each other.
+        {0x78, D::xterm256, 240, 248, false},
+        {0x53, D::sixteen, COLOR_CYAN, COLOR_MAGENTA, false},
+        {0x35, D::eight, COLOR_MAGENTA, COLOR_CYAN, false},
+        // Bit 7 blinks on the PC: it is not a bright background.
+        {0x9F, D::sixteen, 15, COLOR_BLUE, false},
+        {0xC2, D::xterm256, 34, 124, false},
+    };
+    for (const auto& c : cases) {
+        const CellStyle style = cell_style(c.attribute, c.depth);
+        EXPECT_EQ(style.foreground, c.foreground) << int{c.attribute};
+        EXPECT_EQ(style.background, c.background) << int{c.attribute};
+        EXPECT_EQ(style.bold, c.bold) << int{c.attribute};
+    }
+}
+
+TEST(TextPalette, OnePairForEachLookWithinTheTerminalsPairs) {
+    for (ColorDepth depth : {ColorDepth::eight, ColorDepth::sixteen, ColorDepth::xterm256}) {
+        std::set<short> pairs;
+        std::set<std::pair<short, short>> looks;
+        for (int attribute = 0; attribute < 0x100; ++attribute) {
+            const CellStyle style = cell_style(static_cast<BYTE>(attribute), depth);
+            EXPECT_GE(style.pair, 0);
+            EXPECT_LT(style.pair, pairs_used(depth));
+            EXPECT_EQ(cell_style(static_cast<BYTE>(attribute | 0x80), depth).pair, style.pair);
+            pairs.insert(style.pair);
+            looks.insert({style.foreground, style.background});
+        }
+        EXPECT_EQ(pairs.size(), looks.size());
+    }
+}
+
+TEST(TextPalette, DepthFromWhatTheTerminalHas) {
+    EXPECT_EQ(color_depth(256, 65536), ColorDepth::xterm256);
+    EXPECT_EQ(color_depth(256, 64), ColorDepth::eight);
+    EXPECT_EQ(color_depth(16, 256), ColorDepth::sixteen);
+    EXPECT_EQ(color_depth(8, 64), ColorDepth::eight);  // the Linux console
+    EXPECT_EQ(color_depth(0, 0), ColorDepth::monochrome);
+    EXPECT_EQ(color_depth(8, 8), ColorDepth::monochrome);
+}
+
+TEST(TextPalette, MonochromeMarksBrightTextAndLightBackgrounds) {
+    EXPECT_TRUE(cell_style(0x1F, ColorDepth::monochrome).bold);
+    EXPECT_FALSE(cell_style(0x1F, ColorDepth::monochrome).reverse);
+    EXPECT_TRUE(cell_style(0x70, ColorDepth::monochrome).reverse);
+    EXPECT_FALSE(cell_style(0x07, ColorDepth::monochrome).bold);
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,85 @@
+#include "host/terminal/text_screen.h"
+
+#include <curses.h>
+
+#include <string>
+
+#include "host/render/cp437.h"
+
+namespace host {
+
+namespace {
+
+constexpr BYTE request_attribute = 0x07;  // light grey on black
+
+attr_t emphasis(const CellStyle& style) {
+    return (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : A_NORMAL);
+}
+
+// curs_set's visibility for the BIOS cursor shape: a cursor over most of
+// the cell shows as the terminal's block.
+int cursor_visibility(pc::VideoAdapter::CursorShape shape) {
+    if (!shape.visible()) return 0;
+    return shape.end - shape.start >= 8 ? 2 : 1;
+}
+
+}  // namespace
+
+TextScreen::TextScreen(bool utf8) : utf8_(utf8) {
+    if (!has_colors() || start_color() != OK) return;
+    depth_ = color_depth(COLORS, COLOR_PAIRS);
+    if (depth_ == ColorDepth::monochrome) return;
+    for (int attribute = 0; attribute < 0x80; ++attribute) {
+        const CellStyle style = cell_style(static_cast<BYTE>(attribute), depth_);
+        if (style.pair != 0) init_pair(style.pair, style.foreground, style.background);
+    }
+}
+
+void TextScreen::invalidate() {
+    clearok(curscr, TRUE);
+}
+
+void TextScreen::draw(const pc::VideoAdapter& video) {
+    erase();
+    const bool fits = COLS >= pc::VideoAdapter::columns && LINES >= pc::VideoAdapter::rows;
+    if (fits) {
+        draw_cells(video);
+    } else {
+        draw_request();
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+    curs_set(fits ? cursor_visibility(video.cursor_shape()) : 0);
+}
+
+void TextScreen::draw_cells(const pc::VideoAdapter& video) {
+    for (int row = 0; row < pc::VideoAdapter::rows; ++row) {
+        for (int column = 0; column < pc::VideoAdapter::columns; ++column) {
+            const CellStyle style = cell_style(video.attribute(column, row), depth_);
+            char32_t shown = render::cp437_to_unicode(video.character(column, row));
+            if (shown == U'\0') shown = U' ';
+            if (!utf8_ && shown >= 0x80) shown = U'?';
+            const wchar_t text[] = {static_cast<wchar_t>(shown), L'\0'};
+            cchar_t cell;
+            setcchar(&cell, text, emphasis(style), style.pair, nullptr);
+            mvadd_wch(row, column, &cell);
+        }
+    }
+    const pc::VideoAdapter::Cursor cursor = video.cursor();
+    move(cursor.row, cursor.column);
+}
+
+void TextScreen::draw_request() {
+    const std::string request = "Please enlarge the terminal to " +
+                                std::to_string(pc::VideoAdapter::columns) + "x" +
+                                std::to_string(pc::VideoAdapter::rows) + " (it is " +
+                                std::to_string(COLS) + "x" + std::to_string(LINES) + ").";
+    const CellStyle style = cell_style(request_attribute, depth_);
+    attr_set(emphasis(style), style.pair, nullptr);
+    const int column =
+        COLS > static_cast<int>(request.size()) ? (COLS - static_cast<int>(request.size())) / 2 : 0;
+    mvaddnstr(LINES / 2, column, request.c_str(), COLS);
+    attr_set(A_NORMAL, 0, nullptr);
+}
+
+}  // namespace host

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "host/terminal/text_palette.h"
+#include "pc/video_adapter.h"
+
+namespace host {
+
+// The PC's 80x25 text screen drawn with curses in the colours the terminal
+// has. Needs curses started.
+class TextScreen {
+  public:
+    explicit TextScreen(bool utf8);
+
+    // Draws the screen and its cursor, or a request for a larger terminal
+    // when it does not fit, and writes the update at once.
+    void draw(const pc::VideoAdapter& video);
+    // Something else drew on the terminal: the next draw repaints all of it.
+    void invalidate();
+
+  private:
+    void draw_cells(const pc::VideoAdapter& video);
+    void draw_request();
+
+    bool utf8_;
+    ColorDepth depth_ = ColorDepth::monochrome;
+};
+
+}  // namespace host
