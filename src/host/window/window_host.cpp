@@ -1,23 +1,177 @@
 #include "host/window/window_host.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "host/render/font.h"
+#include "host/render/text_image.h"
+#include "host/window/cursor_blink.h"
+#include "host/window/key_map.h"
+#include "host/window/monitor.h"
+#include "host/window/signal_watch.h"
+#include "pc/keyboard.h"
+#include "pc/video_adapter.h"
+
 namespace host {
 
-struct WindowHost::State {};
+namespace {
+
+using Clock = CursorBlink::Clock;
+
+constexpr int closed_status = 0;
+constexpr int signal_status_base = 128;
+
+Uint32 register_signal_event() {
+    const Uint32 type = SDL_RegisterEvents(1);
+    if (type == static_cast<Uint32>(-1)) throw sdl::Error("SDL_RegisterEvents");
+    return type;
+}
+
+bool cursor_blinks(const pc::VideoAdapter& video) {
+    return !video.graphics() && video.cursor_shape().visible();
+}
+
+// Waits for an event until `until` (for ever at Clock::time_point::max()).
+bool wait_event(SDL_Event& event, Clock::time_point until) {
+    if (until == Clock::time_point::max()) return SDL_WaitEvent(&event) == 1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    return SDL_WaitEventTimeout(
+               &event, static_cast<int>(std::clamp<decltype(left)>(left, 1, INT_MAX))) == 1;
+}
+
+}  // namespace
+
+struct WindowHost::State {
+    explicit State(render::Font f)
+        : font(std::move(f)),
+          signal_event(register_signal_event()),
+          watch(blocked, [type = signal_event](int signal) {
+              SDL_Event event{};
+              event.type = type;
+              event.user.code = signal;
+              SDL_PushEvent(&event);
+          }) {}
+
+    // Handles events, keeping the screen shown, until `deadline` or, with
+    // `until_key`, a key is buffered; returns the status that ends the run
+    // when the window was closed or a signal came.
+    std::optional<int> serve(pc::Keyboard& keys, const pc::VideoAdapter& video,
+                             Clock::time_point deadline, bool until_key) {
+        for (;;) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event) == 1) handle(event);
+            feed(keys);
+            if (quit) return quit;
+            const Clock::time_point now = Clock::now();
+            show(video, now);
+            if ((until_key && !keys.empty()) || now >= deadline) return std::nullopt;
+            const Clock::time_point blink_change =
+                cursor_blinks(video) ? blink.next_change(now) : Clock::time_point::max();
+            if (wait_event(event, std::min(deadline, blink_change))) handle(event);
+        }
+    }
+
+    void show(const pc::VideoAdapter& video, Clock::time_point now) {
+        monitor.show(render::screen_image(video, font, blink.on(now)), monitor_shape(video));
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                end(closed_status);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        end(closed_status);
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        monitor.redraw();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (toggles_full_screen(event.key.keysym)) {
+                    monitor.toggle_full_screen();
+                } else if (const std::optional<WORD> key = bios_key(event.key.keysym)) {
+                    typed.push_back(*key);
+                }
+                break;
+            case SDL_TEXTINPUT:
+                for (WORD key : text_keys(event.text.text)) typed.push_back(key);
+                break;
+            default:
+                if (event.type == signal_event) end(signal_status_base + event.user.code);
+                break;
+        }
+    }
+
+    // The PC's buffer takes 15 keys; the rest wait here, so that nothing
+    // typed ahead (or pasted) is lost.
+    void feed(pc::Keyboard& keys) {
+        while (!typed.empty() && !keys.full()) {
+            keys.push(typed.front());
+            typed.pop_front();
+        }
+    }
+
+    void end(int status) {
+        if (!quit) quit = status;
+    }
+
+    BlockedSignals blocked;  // before SDL starts a thread that could take them
+    render::Font font;
+    Monitor monitor;
+    Uint32 signal_event;
+    SignalWatch watch;  // stopped before SDL is shut down
+    CursorBlink blink{Clock::now()};
+    std::deque<WORD> typed;
+    std::optional<int> quit;
+};
 
 std::unique_ptr<WindowHost> WindowHost::open(std::string& why_not) {
-    why_not = "the window display is not built yet";
-    return nullptr;
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        why_not = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
+    render::Font font = render::load_console_font();
+    try {
+        return std::unique_ptr<WindowHost>(
+            new WindowHost(std::make_unique<State>(std::move(font))));
+    } catch (const sdl::Error& error) {
+        why_not = error.what();
+        return nullptr;
+    }
 }
 
 WindowHost::WindowHost(std::unique_ptr<State> state) : state_(std::move(state)) {}
 WindowHost::~WindowHost() = default;
 
-void WindowHost::present(const pc::VideoAdapter&) {}
-std::optional<int> WindowHost::pump(pc::Keyboard&, const pc::VideoAdapter&, bool) { return 0; }
-std::optional<int> WindowHost::pause(pc::Keyboard&, const pc::VideoAdapter&, unsigned) {
-    return 0;
+void WindowHost::present(const pc::VideoAdapter& video) {
+    state_->show(video, Clock::now());
 }
-void WindowHost::standard_output(std::string_view) {}
+
+std::optional<int> WindowHost::pump(pc::Keyboard& keys, const pc::VideoAdapter& video, bool wait) {
+    return state_->serve(keys, video, wait ? Clock::time_point::max() : Clock::now(), wait);
+}
+
+std::optional<int> WindowHost::pause(pc::Keyboard& keys, const pc::VideoAdapter& video,
+                                     unsigned seconds) {
+    return state_->serve(keys, video, Clock::now() + std::chrono::seconds(seconds), false);
+}
+
+void WindowHost::standard_output(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+// The window goes with the host; there is nothing to show meanwhile.
 void WindowHost::finished(const pc::VideoAdapter&, int) {}
 
 }  // namespace host

@@ -11,7 +11,7 @@ namespace host {
 
 // Shows the emulated PC's monitor in an SDL2 window titled "VELMOQ".
 class WindowHost final : public pc::Host {
-public:
+  public:
     // Opens the window; null, with the reason in `why_not`, when no
     // graphical display can be used.
     static std::unique_ptr<WindowHost> open(std::string& why_not);
@@ -24,7 +24,7 @@ public:
     void standard_output(std::string_view text) override;
     void finished(const pc::VideoAdapter& video, int status) override;
 
-private:
+  private:
     struct State;
     explicit WindowHost(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
