@@ -5,7 +5,7 @@
 
 namespace host {
 
-// Turns SIGINT, SIGTERM, SIGHUP and SIGWINCH into bytes on a pipe, so that a
+// Turns SIGINT, SIGTERM, SIGHUP, SIGWINCH and SIGCONT into bytes on a pipe, so that a
 // wait in poll() sees them, also when they came while the program was
 // computing. The previous handlers come back when this ends. One at a time.
 class SignalPipe {
@@ -21,7 +21,7 @@ class SignalPipe {
     std::vector<int> take();
 
   private:
-    static constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+    static constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
 
     int read_fd_ = -1;
     int write_fd_ = -1;

@@ -20,8 +20,9 @@ TEST(SignalPipe, SignalsWakeThePipeInOrder) {
     raise(SIGWINCH);
     raise(SIGHUP);
     raise(SIGINT);
+    raise(SIGCONT);
     EXPECT_TRUE(readable(signals.fd()));
-    EXPECT_EQ(signals.take(), (std::vector<int>{SIGTERM, SIGWINCH, SIGHUP, SIGINT}));
+    EXPECT_EQ(signals.take(), (std::vector<int>{SIGTERM, SIGWINCH, SIGHUP, SIGINT, SIGCONT}));
     EXPECT_FALSE(readable(signals.fd()));
     EXPECT_TRUE(signals.take().empty());
 }

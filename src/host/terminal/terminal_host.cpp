@@ -102,7 +102,9 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
         if (ready == 0 && input.unfinished()) input.finish();
         if (fds[0].revents != 0) {
             for (int signal : signals.take()) {
-                if (signal != SIGWINCH) return signal_status(signal);
+                if (signal != SIGWINCH && signal != SIGCONT) return signal_status(signal);
+                // Resized, or back from being stopped: the terminal may have
+                // changed size or been drawn on meanwhile.
                 session.resize();
                 show(video);
             }

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""The terminal display driven for real in tmux.
+
+Usage: terminal_cases.py --list
+       terminal_cases.py VELMOQ CASE
+"""
+
+import os
+import re
+import signal
+import sys
+import time
+
+from tmux_pane import Pane, Scratch, write_targa
+
+TITLE = "** VELMOQ TARGA 2 File Viewer v 1.0 **"
+PROMPT = "  ARE LOCATED (Example: C:\\POV\\TGA\\ )  --> "
+FOOTER = "  <TAB> Next  <SHIFT><TAB> Previous  <RETURN> Select File  <ESC> Exit VELMOQ"
+FAREWELL = "No File Selected.  Exiting..."
+BLOCKS = set("▀▄█▌▐▖▗▘▙▚▛▜▝▞▟▁▂▃▅▆▇▉▊▋▍▎▏")
+# How each terminal type shows the PC's red text (the highlight) and blue background.
+RED = {"xterm-256color": "38;5;124", "linux": "31"}
+BLUE_BACKGROUND = {"xterm-256color": "48;5;19", "linux": "44"}
+
+
+def make_pictures(directory):
+    pics = os.path.join(directory, "pics")
+    os.mkdir(pics)
+    # A triangle: its slanted edge needs block symbols other than the full one.
+    write_targa(os.path.join(pics, "one.tga"), 200, 150,
+                lambda x, y: (255, 200, 0) if x * 3 > y * 4 else (0, 0, 160))
+    write_targa(os.path.join(pics, "two.tga"), 8, 8, lambda x, y: (x * 32, y * 32, 0))
+    write_targa(os.path.join(pics, "three.tga"), 4, 2, lambda x, y: (0, 255, 0))
+
+
+class Run:
+    """velmoq started from the pane's shell, which reports how it ended."""
+
+    def __init__(self, pane, velmoq, directory):
+        self.pane = pane
+        self.pidfile = os.path.join(directory, "velmoq.pid")
+        modes = "$(stty -a | tr ' ;' '\\n\\n' | grep -xE -- '-?(icanon|echo)' | tr '\\n' ' ')"
+        pane.type(f"sh -c 'echo $$ > {self.pidfile}; exec {velmoq} --display=terminal'; "
+                  f"s=$?; echo \"END status=$s modes={modes}\"")
+        pane.keys("Enter")
+
+    def signal(self, number):
+        deadline = time.monotonic() + 10
+        while not (os.path.exists(self.pidfile) and open(self.pidfile).read().strip()):
+            assert time.monotonic() < deadline, "velmoq did not start"
+            time.sleep(0.05)
+        os.kill(int(open(self.pidfile).read()), number)
+
+    def ended(self):
+        """Waits for the end; returns (status, terminal modes, screen rows)."""
+        rows = self.pane.wait_for(lambda rows: any(r.startswith("END status=") for r in rows),
+                                  "end of the run")
+        line = next(r for r in rows if r.startswith("END status="))
+        found = re.match(r"END status=(\d+) modes=(.*)", line)
+        return int(found.group(1)), set(found.group(2).split()), rows
+
+    def expect_handed_back(self, status):
+        """The run ended with `status` and the shell's terminal is as it was."""
+        got, modes, rows = self.ended()
+        assert got == status, f"status {got}, expected {status}"
+        assert modes == {"icanon", "echo"}, f"terminal modes after the run: {modes}"
+        assert self.pane.flag("alternate_on") == "0", "still on the alternate screen"
+        assert self.pane.flag("cursor_flag") == "1", "the cursor is still hidden"
+        return rows
+
+
+def highlighted(pane, term):
+    """The name the menu shows in red."""
+    red = re.escape(RED[term])
+    pattern = re.compile(r"\x1b\[" + red + r"m(?:\x1b\[[0-9;]*m)* *([A-Z0-9~]+\.TGA)")
+
+    def found(rows):
+        return [m.group(1) for r in rows[2:22] for m in pattern.finditer(r)]
+
+    rows = pane.wait_for(lambda rows: len(found(rows)) == 1, "one highlighted name", colours=True)
+    return found(rows)[0]
+
+
+def wait_highlight(pane, term, name):
+    pane.wait_for(lambda rows: highlighted(pane, term) == name, f"{name} highlighted")
+
+
+def blocks(rows):
+    return sum(1 for r in rows for c in r if c in BLOCKS)
+
+
+# Steps that bring a run to a screen.
+
+def start_up(pane):
+    pane.wait_for_text(PROMPT.rstrip(), row=17)
+
+
+def menu(pane):
+    start_up(pane)
+    pane.type("pics")
+    pane.keys("Enter")
+    pane.wait_for_text(FOOTER, row=24)
+
+
+def header(pane):
+    menu(pane)
+    pane.keys("Enter")
+    pane.wait_for_text("  <ESC> to Cancel, any other Key to Display", row=18)
+
+
+def picture(pane):
+    header(pane)
+    pane.keys("Space")
+    return pane.wait_for(lambda rows: blocks(rows) >= 20, "a picture of block symbols")
+
+
+# The cases.
+
+def case_start_up_screen(pane, run, term):
+    rows = pane.wait_for_text(PROMPT.rstrip(), row=17)
+    assert rows[0][19:].startswith(TITLE), rows[0]
+    assert rows[15] == "  FULL PATH NAME WHERE TARGA FILES", rows[15]
+    colours = pane.screen(colours=True)
+    assert BLUE_BACKGROUND[term] in colours[0], repr(colours[0])
+    assert pane.flag("cursor_y") == "16" and pane.flag("cursor_x") == str(len(PROMPT))
+    assert pane.flag("cursor_flag") == "1"
+    # The path echoes as typed; BACKSPACE takes a character back.
+    pane.type("pix")
+    pane.keys("BSpace")
+    pane.type("cs")
+    pane.wait_for(lambda rows: rows[16].rstrip() == PROMPT + "pics", "the typed path")
+    pane.keys("Enter")
+    pane.wait_for_text("Current Path = pics\\*.tga", row=1)
+
+
+def case_menu(pane, run, term):
+    menu(pane)
+    rows = pane.screen()
+    assert rows[0][14:].startswith("Current Path = pics\\*.tga"), rows[0]
+    assert [r[:13] for r in rows[2:5]] == ["      ONE.TGA", "    THREE.TGA", "      TWO.TGA"]
+    assert highlighted(pane, term) == "ONE.TGA"
+    assert pane.flag("cursor_flag") == "0", "the menu hides the cursor"
+
+
+def case_tab_and_shift_tab(pane, run, term):
+    menu(pane)
+    wait_highlight(pane, term, "ONE.TGA")
+    pane.keys("Tab")
+    wait_highlight(pane, term, "THREE.TGA")
+    pane.keys("BTab")
+    wait_highlight(pane, term, "ONE.TGA")
+    pane.keys("BTab")
+    wait_highlight(pane, term, "TWO.TGA")
+    pane.keys("Tab")
+    wait_highlight(pane, term, "ONE.TGA")
+
+
+def case_header_screen(pane, run, term):
+    menu(pane)
+    pane.keys("Tab", "Enter")
+    rows = pane.wait_for_text("  <ESC> to Cancel, any other Key to Display", row=18)
+    assert rows[1] == "  Header Description for Selected File", rows[1]
+    assert rows[10].rstrip() == " X-Pitch: 4" and rows[11].rstrip() == " Y-Pitch: 2"
+    assert rows[12].rstrip() == " Bits Per Pixel: 24"
+    pane.keys("Escape")
+    pane.wait_for_text(FOOTER, row=24)
+
+
+def case_picture_and_back(pane, run, term):
+    rows = picture(pane)
+    assert not any("Header" in r for r in rows), "text left under the picture"
+    assert pane.flag("cursor_flag") == "0", "the cursor shows over the picture"
+    pane.keys("Space")
+    rows = pane.wait_for_text(FOOTER, row=24)
+    assert blocks(rows) == 0, "picture left on the menu"
+
+
+def case_picture_follows_resize(pane, run, term):
+    def width(rows):
+        return max((len(r.rstrip()) for r in rows if any(c in BLOCKS for c in r)), default=0)
+
+    before = width(picture(pane))
+    pane.resize(140, 45)
+    pane.wait_for(lambda rows: width(rows) > before, "a larger picture")
+
+
+def case_farewell(pane, run, term):
+    menu(pane)
+    pane.keys("Escape")
+    rows = run.expect_handed_back(0)
+    command = next(i for i, r in enumerate(rows) if r.startswith("$ sh -c"))
+    end = next(i for i, r in enumerate(rows) if r.startswith("END status="))
+    assert FAREWELL in rows[command + 1:end], rows[command:end + 1]
+
+
+def case_too_small(pane, run, term):
+    pane.wait_for_text("Please enlarge the terminal to 80x25 (it is 60x20).")
+    pane.resize(100, 30)
+    start_up(pane)
+    pane.type("pics")
+    pane.keys("Enter")
+    pane.wait_for_text(FOOTER, row=24)
+    pane.resize(70, 24)
+    pane.wait_for_text("Please enlarge the terminal to 80x25 (it is 70x24).")
+
+
+def signal_case(screen, number):
+    def case(pane, run, term):
+        screen(pane)
+        run.signal(number)
+        run.expect_handed_back(128 + number)
+    return case
+
+
+CASES = {
+    "start_up_screen": (case_start_up_screen, {}),
+    "menu": (case_menu, {}),
+    "tab_and_shift_tab": (case_tab_and_shift_tab, {}),
+    "tab_and_shift_tab_linux": (case_tab_and_shift_tab, {"term": "linux"}),
+    "header_screen": (case_header_screen, {}),
+    "picture_and_back": (case_picture_and_back, {}),
+    "picture_follows_resize": (case_picture_follows_resize, {}),
+    "farewell": (case_farewell, {}),
+    "too_small": (case_too_small, {"width": 60, "height": 20}),
+}
+for screen in (menu, header, picture):
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        CASES[f"{sig.name.lower()}_at_{screen.__name__}"] = (signal_case(screen, sig), {})
+
+
+def main(argv):
+    if argv[1:] == ["--list"]:
+        print(";".join(CASES))
+        return 0
+    velmoq, name = os.path.abspath(argv[1]), argv[2]
+    case, pane_options = CASES[name]
+    term = pane_options.get("term", "xterm-256color")
+    with Scratch() as directory:
+        make_pictures(directory)
+        with Pane(cwd=directory, **pane_options) as pane:
+            case(pane, Run(pane, velmoq, directory), term)
+    print(f"{name}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
