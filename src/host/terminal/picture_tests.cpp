@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "host/terminal/picture.h"
 
 namespace host {
@@ -24,6 +28,75 @@ TEST(Picture, FitsTheTerminalKeepingItsAspectInTheMiddle) {
         EXPECT_EQ(fit_picture(c.width, c.height, c.area), c.place)
             << c.width << "x" << c.height << " in " << c.area.columns << "x" << c.area.rows;
     }
+}
+
+// The terminal type chafa finds in the environment, for one test.
+class TermVariable {
+  public:
+    explicit TermVariable(const char* value) {
+        if (const char* old = std::getenv("TERM")) saved_ = old;
+        setenv("TERM", value, 1);
+    }
+    ~TermVariable() {
+        if (saved_) {
+            setenv("TERM", saved_->c_str(), 1);
+        } else {
+            unsetenv("TERM");
+        }
+    }
+
+  private:
+    std::optional<std::string> saved_;
+};
+
+render::RgbImage stripes(int width, int height) {
+    render::RgbImage image{width, height, {}};
+    image.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) image.at(x, y)[y % 4 < 2 ? 0 : 2] = 255;
+    }
+    return image;
+}
+
+std::string cursor_to(int column, int row) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(Picture, SymbolRowsArePlacedEachWhereItGoes) {
+    TermVariable term("xterm-256color");
+    const PicturePainter painter(true);
+    const TerminalSize size{40, 12, 0, 0};
+    const std::string frame = painter.compose(stripes(64, 48), size);
+    const Placement place = fit_picture(64, 48, size);
+    ASSERT_GT(place.column, 0);
+    // A line feed would not go back to the first column.
+    EXPECT_EQ(frame.find('\n'), std::string::npos);
+    for (int row = 0; row < place.rows; ++row) {
+        EXPECT_EQ(count(frame, cursor_to(place.column, place.row + row)), 1u) << "row " << row;
+    }
+    EXPECT_EQ(count(frame, "\x1b[2J"), 1u);
+    EXPECT_NE(frame.find("\xe2\x96"), std::string::npos) << "no block symbols";
+}
+
+TEST(Picture, GraphicsImageIsPlacedOnceAboveTheLastRow) {
+    TermVariable term("foot");  // sixels
+    const PicturePainter painter(true);
+    const TerminalSize size{40, 12, 400, 240};
+    const std::string frame = painter.compose(stripes(64, 48), size);
+    // Cells of 10x20 pixels; a sixel image on the last row would scroll the screen.
+    const Placement place = fit_picture(64, 48, {40, 11, 400, 220});
+    ASSERT_NE(place, fit_picture(64, 48, size));
+    const std::size_t image = frame.find("\x1bP");
+    ASSERT_NE(image, std::string::npos);
+    EXPECT_EQ(frame.find("\x1bP", image + 1), std::string::npos);
+    EXPECT_EQ(frame.rfind(cursor_to(place.column, place.row), image),
+              image - cursor_to(place.column, place.row).size());
 }
 
 }  // namespace

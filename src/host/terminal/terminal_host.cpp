@@ -64,6 +64,7 @@ int poll_timeout(std::optional<Clock::time_point> deadline, bool escape_pending)
 struct TerminalHost::State {
     // Ended in the reverse order: the output comes after the terminal is back.
     DeferredOutput output;
+    // Before curses starts, which then leaves these signals alone.
     SignalPipe signals;
     TerminalSession session;
     KeyInput input{STDIN_FILENO};
@@ -101,10 +102,14 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
         }
         if (ready == 0 && input.unfinished()) input.finish();
         if (fds[0].revents != 0) {
+            bool redraw = false;
             for (int signal : signals.take()) {
                 if (signal != SIGWINCH && signal != SIGCONT) return signal_status(signal);
-                // Resized, or back from being stopped: the terminal may have
-                // changed size or been drawn on meanwhile.
+                redraw = true;
+            }
+            // Resized, or back from being stopped: the terminal may have
+            // changed size or been drawn on meanwhile.
+            if (redraw) {
                 session.resize();
                 show(video);
             }
