@@ -69,20 +69,16 @@ class Run:
         return rows
 
 
-def highlighted(pane, term):
-    """The name the menu shows in red."""
+def highlighted(rows, term):
+    """The names the menu shows in red, from rows captured with their colours."""
     red = re.escape(RED[term])
     pattern = re.compile(r"\x1b\[" + red + r"m(?:\x1b\[[0-9;]*m)* *([A-Z0-9~]+\.TGA)")
-
-    def found(rows):
-        return [m.group(1) for r in rows[2:22] for m in pattern.finditer(r)]
-
-    rows = pane.wait_for(lambda rows: len(found(rows)) == 1, "one highlighted name", colours=True)
-    return found(rows)[0]
+    return [m.group(1) for r in rows[2:22] for m in pattern.finditer(r)]
 
 
 def wait_highlight(pane, term, name):
-    pane.wait_for(lambda rows: highlighted(pane, term) == name, f"{name} highlighted")
+    pane.wait_for(lambda rows: highlighted(rows, term) == [name], f"{name} alone highlighted",
+                  colours=True)
 
 
 def blocks(rows):
@@ -138,7 +134,7 @@ def case_menu(pane, run, term):
     rows = pane.screen()
     assert rows[0][14:].startswith("Current Path = pics\\*.tga"), rows[0]
     assert [r[:13] for r in rows[2:5]] == ["      ONE.TGA", "    THREE.TGA", "      TWO.TGA"]
-    assert highlighted(pane, term) == "ONE.TGA"
+    wait_highlight(pane, term, "ONE.TGA")
     assert pane.flag("cursor_flag") == "0", "the menu hides the cursor"
 
 
