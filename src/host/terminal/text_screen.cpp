@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <string>
 
 #include "host/render/cp437.h"
@@ -76,8 +77,7 @@ void TextScreen::draw_request() {
                                 std::to_string(COLS) + "x" + std::to_string(LINES) + ").";
     const CellStyle style = cell_style(request_attribute, depth_);
     attr_set(emphasis(style), style.pair, nullptr);
-    const int column =
-        COLS > static_cast<int>(request.size()) ? (COLS - static_cast<int>(request.size())) / 2 : 0;
+    const int column = std::max(0, (COLS - static_cast<int>(request.size())) / 2);
     mvaddnstr(LINES / 2, column, request.c_str(), COLS);
     attr_set(A_NORMAL, 0, nullptr);
 }
