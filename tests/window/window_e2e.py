@@ -478,7 +478,7 @@ def main():
     if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
         sys.exit(__doc__.strip().splitlines()[-1] + "\nscenarios: " + " ".join(SCENARIOS))
     try:
-        run_scenario(sys.argv[1], sys.argv[2])
+        run_scenario(os.path.abspath(sys.argv[1]), sys.argv[2])
     except Failure as failure:
         print(f"FAIL {sys.argv[2]}: {failure}")
         return 1
