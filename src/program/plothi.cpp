@@ -6,6 +6,8 @@ std::uint32_t XMAX;
 std::uint32_t YMAX;
 BYTE Bytes_Per_Pixel;
 WORD CUR_PAGE;
+std::uint32_t Bytes_Per_Line;
+dos::FarPointer Vid_Window{nullptr};
 
 namespace {
 
@@ -30,6 +32,8 @@ void plothi_startup() {
     YMAX = 0;
     Bytes_Per_Pixel = 0;
     CUR_PAGE = 0;
+    Bytes_Per_Line = 0;
+    Vid_Window = dos::video_window();
 }
 
 void End_Vid() {
@@ -66,6 +70,7 @@ void Set_Vid(WORD g_mode) {
     XMAX = found->width;
     YMAX = found->height;
     Bytes_Per_Pixel = found->bytes_per_pixel;
+    Bytes_Per_Line = XMAX * Bytes_Per_Pixel;
 
     REGS regs;
     regs.h.ah = 0x4F;  // VBE
@@ -89,23 +94,4 @@ WORD Set_Page(WORD page) {
     regs.h.bl = 0x00;  // of window A
     regs.x.dx = page;
     return static_cast<WORD>(dos::int86(0x10, &regs, &regs));
-}
-
-WORD HiColor(BYTE Red, BYTE Green, BYTE Blue) {
-    return static_cast<WORD>((Red >> 3) << 10 | (Green >> 3) << 5 | (Blue >> 3));
-}
-
-void plot(WORD x, WORD y, WORD color) {
-    const std::uint32_t lx = static_cast<WORD>(x * Bytes_Per_Pixel);
-    const std::uint32_t ly = y;
-    const std::uint32_t address = ly * XMAX * Bytes_Per_Pixel + lx;
-    const WORD page = static_cast<WORD>(address >> 16);
-    const WORD offset = static_cast<WORD>(address & 0xFFFF);
-    if (page != CUR_PAGE) {
-        CUR_PAGE = page;
-        Set_Page(page);
-    }
-    const dos::FarPointer screen = dos::video_window();
-    screen[offset] = static_cast<BYTE>(color & 0xFF);
-    screen[static_cast<WORD>(offset + 1)] = static_cast<BYTE>(color >> 8);
 }

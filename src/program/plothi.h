@@ -2,15 +2,18 @@
 
 #include <cstdint>
 
+#include "pc/dos.h"
 #include "pc/types.h"
 
 // Video output: the text mode and its cursor, the VESA HiColor modes, colour
 // packing and bank-switched pixel writes through the window at A000h.
 
-extern std::uint32_t XMAX;       // pixels per row of the mode last set
-extern std::uint32_t YMAX;       // rows of the mode last set
-extern BYTE Bytes_Per_Pixel;     // bytes of video memory per pixel
-extern WORD CUR_PAGE;            // the bank mapped into the window
+extern std::uint32_t XMAX;            // pixels per row of the mode last set
+extern std::uint32_t YMAX;            // rows of the mode last set
+extern BYTE Bytes_Per_Pixel;          // bytes of video memory per pixel
+extern WORD CUR_PAGE;                 // the bank mapped into the window
+extern std::uint32_t Bytes_Per_Line;  // XMAX * Bytes_Per_Pixel, once per mode
+extern dos::FarPointer Vid_Window;    // A000h:0000, window A, set at load
 
 // Puts the module state back as it is when the program is loaded.
 void plothi_startup();
@@ -21,5 +24,21 @@ void curon();
 
 void Set_Vid(WORD g_mode);
 WORD Set_Page(WORD page);
-WORD HiColor(BYTE Red, BYTE Green, BYTE Blue);
-void plot(WORD x, WORD y, WORD color);
+
+// HiColor and plot run once for every pixel of a picture: inline, so that
+// the drawing loop makes no call for either.
+inline WORD HiColor(BYTE Red, BYTE Green, BYTE Blue) {
+    return static_cast<WORD>((Red >> 3) << 10 | (Green >> 3) << 5 | (Blue >> 3));
+}
+
+inline void plot(WORD x, WORD y, WORD color) {
+    const std::uint32_t address = y * Bytes_Per_Line + static_cast<WORD>(x * Bytes_Per_Pixel);
+    const WORD page = static_cast<WORD>(address >> 16);
+    const WORD offset = static_cast<WORD>(address & 0xFFFF);
+    if (page != CUR_PAGE) {
+        CUR_PAGE = page;
+        Set_Page(page);
+    }
+    Vid_Window[offset] = static_cast<BYTE>(color & 0xFF);
+    Vid_Window[static_cast<WORD>(offset + 1)] = static_cast<BYTE>(color >> 8);
+}

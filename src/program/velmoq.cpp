@@ -4,6 +4,7 @@
 
 #include "pc/dos.h"
 #include "program/console.h"
+#include "program/display_pass.h"
 #include "program/find_fil.h"
 #include "program/plothi.h"
 
@@ -12,22 +13,6 @@ namespace {
 constexpr int KEY_ESC = 27;
 constexpr BYTE TOP_LEFT_ORIGIN = 0b0010'0000;  // image descriptor bits
 constexpr BYTE RIGHT_TO_LEFT = 0b0001'0000;
-
-void read_header(dos::FILE* fptr, TGA* tga) {
-    tga->IDlen = dos::fgetc(fptr);
-    tga->ColorMapType = dos::fgetc(fptr);
-    tga->ImageType = dos::fgetc(fptr);
-    tga->CMOrg = dos::getw(fptr);
-    tga->CMLen = dos::getw(fptr);
-    tga->CMBits = dos::fgetc(fptr);
-    tga->XOffset = dos::getw(fptr);
-    tga->YOffset = dos::getw(fptr);
-    tga->XSize = dos::getw(fptr);
-    tga->YSize = dos::getw(fptr);
-    tga->BitsPixel = dos::fgetc(fptr);
-    tga->ImageDesc = dos::fgetc(fptr);
-    tga->ImIDFld = dos::fgetc(fptr);
-}
 
 void show_header(const TGA* tga) {
     cprintf("\n\r  Header Description for Selected File");
@@ -91,20 +76,45 @@ void draw(dos::FILE* fptr, const TGA* tga, int bytes) {
     }
 }
 
+// Says why the file is not shown, and leaves that up for three seconds.
+bool refuse(const char* reason) {
+    dos::printf("%s", reason);
+    dos::sleep(3);
+    return false;
+}
+
 void display(dos::FILE* fptr, const TGA* tga) {
+    if (!display_picture(fptr, tga)) return;
+    while (getch() == 0) {
+    }
+}
+
+}  // namespace
+
+void read_header(dos::FILE* fptr, TGA* tga) {
+    tga->IDlen = dos::fgetc(fptr);
+    tga->ColorMapType = dos::fgetc(fptr);
+    tga->ImageType = dos::fgetc(fptr);
+    tga->CMOrg = dos::getw(fptr);
+    tga->CMLen = dos::getw(fptr);
+    tga->CMBits = dos::fgetc(fptr);
+    tga->XOffset = dos::getw(fptr);
+    tga->YOffset = dos::getw(fptr);
+    tga->XSize = dos::getw(fptr);
+    tga->YSize = dos::getw(fptr);
+    tga->BitsPixel = dos::fgetc(fptr);
+    tga->ImageDesc = dos::fgetc(fptr);
+    tga->ImIDFld = dos::fgetc(fptr);
+}
+
+bool display_picture(dos::FILE* fptr, const TGA* tga) {
     int bytes;
 
     clrscr();
     End_Vid();
-    if (tga->ImageType != 2) {
-        dos::printf("This is not a TARGA type 2 image.");
-        dos::sleep(3);
-        return;
-    }
+    if (tga->ImageType != 2) return refuse("This is not a TARGA type 2 image.");
     if (tga->XSize > 800 || tga->YSize > 600) {
-        dos::printf("HiColor Not Supported at Resolutions > 800 X 600.");
-        dos::sleep(3);
-        return;
+        return refuse("HiColor Not Supported at Resolutions > 800 X 600.");
     }
     switch (tga->BitsPixel) {
         case 15:
@@ -112,18 +122,13 @@ void display(dos::FILE* fptr, const TGA* tga) {
         case 24: bytes = 3; break;
         case 32: bytes = 4; break;
         default:
-            dos::printf("HiColor Display Needs 15, 16, 24 or 32 Bits Per Pixel.");
-            dos::sleep(3);
-            return;
+            return refuse("HiColor Display Needs 15, 16, 24 or 32 Bits Per Pixel.");
     }
     Set_Vid(tga->XSize > 640 || tga->YSize > 480 ? 0x113 : 0x110);
     skip_to_pixels(fptr, tga);
     draw(fptr, tga, bytes);
-    while (getch() == 0) {
-    }
+    return true;
 }
-
-}  // namespace
 
 void velmoq_main() {
     char pathname[80];

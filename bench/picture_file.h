@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+#include "viewer_harness.h"
+
+// Writes the picture the benchmarks read into `dir`, unless it is there
+// already, and returns its path: an uncompressed 24-bit TARGA file of a
+// colour wheel, bottom-left origin as most programs write them.
+std::string picture_file(const testing_support::ScratchDir& dir, int width, int height);

@@ -1,0 +1,165 @@
+// How fast the viewer gets a picture from disk onto its screen, beside
+// stb_image decoding the same file and the bare cost of reading it and
+// copying a frame; and the whole viewer's time to its menu and from the key
+// at the header screen to the recorded picture.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/passes.h"
+#include "bench/picture_file.h"
+#include "bench/whole_runs.h"
+
+namespace {
+
+using testing_support::ScratchDir;
+
+struct Size {
+    int width;
+    int height;
+    std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+    double pixels() const { return static_cast<double>(width) * height; }
+};
+
+constexpr Size sizes[] = {{800, 600}, {640, 480}};
+constexpr char viewer[] = "viewer_pass";
+constexpr char peer[] = "stb_image";
+constexpr char limit[] = "read_and_copy";
+
+void per_pixel(benchmark::State& state, const Size& size) {
+    state.counters["pixels"] =
+        benchmark::Counter(size.pixels(), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Prints the usual table, then ns per pixel and the ratios, from the median
+// of the repetitions (or the one run), whether or not only the aggregates
+// are reported.
+class SummaryReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            std::vector<double>& times = seconds_[run.run_name.function_name];
+            if (run.run_type == Run::RT_Iteration) times.push_back(seconds);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times = {seconds};
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-10s %14s %14s %14s %8s %8s\n", "picture", "viewer ns/px", "stb ns/px",
+                    "limit ns/px", "v/stb", "v/limit");
+        for (const Size& size : sizes) {
+            const double v = median(std::string(viewer) + "/" + size.name());
+            const double s = median(std::string(peer) + "/" + size.name());
+            const double l = median(std::string(limit) + "/" + size.name());
+            if (v == 0 || s == 0 || l == 0) continue;
+            const double ns = 1e9 / size.pixels();
+            std::printf("%-10s %14.3f %14.3f %14.3f %8.2f %8.2f\n", size.name().c_str(), v * ns,
+                        s * ns, l * ns, v / s, v / l);
+        }
+        for (const char* run : {"start_to_menu", "header_key_to_recorded_picture/800x600"}) {
+            if (const auto found = seconds_.find(run); found != seconds_.end()) {
+                std::printf("%s: %.2f ms\n", run, median(run) * 1e3);
+            }
+        }
+    }
+
+  private:
+    // Seconds per iteration; 0 for a benchmark that did not run.
+    double median(const std::string& name) {
+        auto found = seconds_.find(name);
+        if (found == seconds_.end() || found->second.empty()) return 0;
+        std::vector<double>& values = found->second;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
+    std::map<std::string, std::vector<double>> seconds_;
+};
+
+void register_passes(const ScratchDir& dir, ViewerPass& pass, ReadAndCopy& copy) {
+    for (const Size& size : sizes) {
+        const std::string path = picture_file(dir, size.width, size.height);
+        benchmark::RegisterBenchmark((std::string(viewer) + "/" + size.name()).c_str(),
+                                     [&pass, path, size](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(pass.show(path));
+                                         per_pixel(state, size);
+                                     });
+        benchmark::RegisterBenchmark((std::string(peer) + "/" + size.name()).c_str(),
+                                     [path, size](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(stb_decode(path));
+                                         per_pixel(state, size);
+                                     });
+        benchmark::RegisterBenchmark(
+            (std::string(limit) + "/" + size.name()).c_str(),
+            [&copy, path, size](benchmark::State& state) {
+                for (auto _ : state)
+                    benchmark::DoNotOptimize(copy.run(path, size.width, size.height));
+                per_pixel(state, size);
+            });
+    }
+}
+
+// The keys that take the viewer from its prompt into the directory, and
+// how many screens it waits on before the menu.
+struct Typed {
+    std::string keys;
+    std::size_t menu_screen;
+};
+
+Typed typed_directory(const ScratchDir& dir) {
+    return {dir.typed() + "\r", dir.typed().size() + 2};
+}
+
+// `dir` holds only the 800x600 picture: the one the menu highlights.
+void register_whole_runs(const ScratchDir& dir) {
+    picture_file(dir, sizes[0].width, sizes[0].height);
+    const Typed typed = typed_directory(dir);
+    benchmark::RegisterBenchmark("start_to_menu", [typed](benchmark::State& state) {
+        for (auto _ : state) {
+            const TimedRun run = timed_run(typed.keys + "\x1b");
+            state.SetIterationTime(run.screens.at(typed.menu_screen - 1).count() * 1e-9);
+        }
+    })->UseManualTime();
+    const std::filesystem::path record_dir = dir.path() / "recorded";
+    benchmark::RegisterBenchmark(
+        "header_key_to_recorded_picture/800x600",
+        [typed, record_dir](benchmark::State& state) {
+            const std::size_t header = typed.menu_screen + 1;
+            for (auto _ : state) {
+                const TimedRun run = timed_run(typed.keys + "\r x\x1b", record_dir, header);
+                const auto shown = run.screens.at(header) - run.screens.at(header - 1);
+                state.SetIterationTime(shown.count() * 1e-9);
+            }
+        })
+        ->UseManualTime();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const ScratchDir pictures;
+    ViewerPass pass;
+    ReadAndCopy copy;
+    register_passes(pictures, pass, copy);
+    const ScratchDir menu;
+    register_whole_runs(menu);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

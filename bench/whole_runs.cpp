@@ -1,0 +1,26 @@
+#include "bench/whole_runs.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "host/headless/headless_host.h"
+#include "host/recorder/recording_host.h"
+#include "pc/machine.h"
+#include "program/run.h"
+
+TimedRun timed_run(const std::string& keys, const std::filesystem::path& record_dir,
+                   std::size_t record_from) {
+    using Clock = std::chrono::steady_clock;
+    TimedRun run;
+    std::optional<host::DirectoryRecorder> recorder;
+    if (!record_dir.empty()) recorder.emplace(record_dir);
+    const Clock::time_point start = Clock::now();
+    host::HeadlessHost headless(keys, nullptr);
+    host::RecordingHost recording(headless, [&](const pc::VideoAdapter& video) {
+        if (recorder && run.screens.size() + 1 >= record_from) (*recorder)(video);
+        run.screens.push_back(Clock::now() - start);
+    });
+    pc::Machine machine(recording);
+    if (run_velmoq(machine) != 0) throw std::runtime_error("the viewer did not end normally");
+    return run;
+}
