@@ -1,0 +1,53 @@
+#include "fuzz/show_bytes.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "host/headless/headless_host.h"
+#include "pc/dos.h"
+#include "pc/file_stream.h"
+#include "pc/machine.h"
+#include "program/console.h"
+#include "program/display_pass.h"
+#include "program/plothi.h"
+
+namespace {
+
+// The bytes as a file that is read in odd-sized pieces, so that buffer
+// refills land at every position within a pixel.
+class ByteSource : public pc::FileSource {
+  public:
+    static constexpr std::size_t piece = 4093;
+
+    ByteSource(const std::uint8_t* data, std::size_t size) : data_(data), left_(size) {}
+
+    long read(BYTE* buffer, std::size_t size) override {
+        const std::size_t count = std::min({size, left_, piece});
+        std::copy_n(data_, count, buffer);
+        data_ += count;
+        left_ -= count;
+        return static_cast<long>(count);
+    }
+
+  private:
+    const std::uint8_t* data_;
+    std::size_t left_;
+};
+
+}  // namespace
+
+void show_bytes(const std::uint8_t* data, std::size_t size) {
+    host::HeadlessHost host("", nullptr);
+    pc::Machine machine(host);
+    dos::attach(machine);
+    console_startup();
+    plothi_startup();
+    pc::FileStream stream(std::make_unique<ByteSource>(data, size));
+    TGA tga;
+    try {
+        read_header(&stream, &tga);
+        display_picture(&stream, &tga);
+    } catch (const pc::ProgramExit&) {
+        // Set_Vid ends the program when the adapter refuses the mode.
+    }
+}
