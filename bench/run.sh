@@ -37,3 +37,6 @@ echo "start, menu, exit: $(mean_of_20 "$dir/menu.keys")"
 echo "start, menu, exit, each screen recorded: $(mean_of_20 "$dir/menu.keys" --record "$dir/rec")"
 /usr/bin/time -f "start, menu, header, 800x600 picture, exit, recorded: %e s, peak memory %M KiB" \
     "$build/velmoq" --display=headless --keys "$dir/picture.keys" --record "$dir/rec" >/dev/null
+
+echo "== waiting for a key"
+bench/idle.sh "$build"

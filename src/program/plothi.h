@@ -39,6 +39,8 @@ inline void plot(WORD x, WORD y, WORD color) {
         CUR_PAGE = page;
         Set_Page(page);
     }
-    Vid_Window[offset] = static_cast<BYTE>(color & 0xFF);
-    Vid_Window[static_cast<WORD>(offset + 1)] = static_cast<BYTE>(color >> 8);
+    // Where the window is mapped now, looked up once for both bytes.
+    BYTE* const window = &Vid_Window[0];
+    window[offset] = static_cast<BYTE>(color & 0xFF);
+    window[static_cast<WORD>(offset + 1)] = static_cast<BYTE>(color >> 8);
 }

@@ -50,14 +50,17 @@ void skip_to_pixels(dos::FILE* fptr, const TGA* tga) {
 void draw(dos::FILE* fptr, const TGA* tga, int bytes) {
     const int origin_at_top = tga->ImageDesc & TOP_LEFT_ORIGIN;
     const int right_to_left = tga->ImageDesc & RIGHT_TO_LEFT;
+    // Copies of the sizes: the pixel writes could otherwise change them.
+    const WORD xsize = tga->XSize;
+    const WORD ysize = tga->YSize;
     WORD X, Y, row, col;
     BYTE bGreen, bRed, bBlue;
     WORD wColor;
 
-    for (row = 0; row < tga->YSize; row++) {
-        Y = origin_at_top ? row : tga->YSize - 1 - row;
-        for (col = 0; col < tga->XSize; col++) {
-            X = right_to_left ? tga->XSize - 1 - col : col;
+    for (row = 0; row < ysize; row++) {
+        Y = origin_at_top ? row : ysize - 1 - row;
+        for (col = 0; col < xsize; col++) {
+            X = right_to_left ? xsize - 1 - col : col;
             if (dos::ferror(fptr)) break;
             bBlue = dos::fgetc(fptr);
             if (dos::ferror(fptr)) break;
