@@ -32,6 +32,9 @@ public:
         png_init_io(png_, file);
         png_set_IHDR(png_, info_, image.width, image.height, 8, PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        // Rows of a screen repeat the row above more than anything else:
+        // one filter, not libpng's costly trial of all five on every row.
+        png_set_filter(png_, 0, PNG_FILTER_UP);
         png_write_info(png_, info_);
         for (int y = 0; y < image.height; ++y) {
             png_write_row(png_, const_cast<png_bytep>(image.at(0, y)));
