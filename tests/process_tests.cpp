@@ -1,15 +1,9 @@
 // The velmoq executable as a user or a script starts it: options, exit
 // statuses, standard output and the recorder's files.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,45 +12,15 @@
 namespace {
 
 using testing_support::ScratchDir;
+using testing_support::slurp;
 using testing_support::tga_header;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Result = testing_support::ProcessRun;
 
 // Runs velmoq with `args`, `input` on standard input (not a terminal), and
 // no graphical display in its environment.
 Result velmoq(const std::vector<std::string>& args, const std::string& input = "") {
-    ScratchDir io;
-    io.write("in", input);
-    const std::string in = (io.path() / "in").string(), out = (io.path() / "out").string(),
-                      err = (io.path() / "err").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(open(in.c_str(), O_RDONLY), 0);
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        std::vector<char*> argv{const_cast<char*>(VELMOQ_EXECUTABLE)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(out),
-            slurp(err)};
+    return testing_support::run_process(testing_support::velmoq_command(args), input);
 }
 
 TEST(Executable, HelpVersionAndBadOptions) {

@@ -1,10 +1,16 @@
 #include "viewer_harness.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "host/headless/headless_host.h"
 #include "host/recorder/recording_host.h"
@@ -104,6 +110,73 @@ ViewerRun run_viewer(std::string_view keys, const std::function<void(pc::Machine
     run.output = headless.output();
     run.seconds = headless.virtual_seconds();
     return run;
+}
+
+namespace {
+
+// How long a command may run before it counts as hung: far beyond any
+// run of the tests, even on a slow machine under a sanitizer.
+constexpr auto hang_guard = std::chrono::minutes(3);
+
+int exit_status(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+ProcessRun run_process(const std::vector<std::string>& argv, const std::string& input,
+                       const std::filesystem::path& directory) {
+    ScratchDir io;
+    io.write("in", input);
+    const std::string in = (io.path() / "in").string(), out = (io.path() / "out").string(),
+                      err = (io.path() / "err").string();
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        // A group of its own, so that the hang guard ends whatever it started.
+        setpgid(0, 0);
+        dup2(open(in.c_str(), O_RDONLY), 0);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        std::vector<char*> words;
+        for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+        words.push_back(nullptr);
+        execvp(words[0], words.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    ProcessRun run;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            run.hung = true;
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.status = exit_status(status);
+    run.out = slurp(out);
+    run.err = slurp(err);
+    return run;
+}
+
+std::vector<std::string> velmoq_command(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{VELMOQ_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace testing_support

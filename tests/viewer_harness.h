@@ -13,6 +13,17 @@
 
 namespace testing_support {
 
+// Keys as a key script holds them (see also the scan codes after a 0).
+namespace keys {
+inline constexpr char tab = '\t';
+inline constexpr char ret = '\r';
+inline constexpr char esc = '\x1b';
+inline const std::string shift_tab("\0\x0f", 2);
+}  // namespace keys
+
+// What the viewer prints when it ends without a file.
+inline constexpr char farewell[] = "\nNo File Selected.  Exiting...\n";
+
 // A fresh directory under the system's temporary directory, removed after.
 class ScratchDir {
 public:
@@ -91,5 +102,26 @@ struct LoadedProgram {
 ViewerRun run_viewer(std::string_view keys,
                      const std::function<void(pc::Machine&)>& setup = {},
                      const std::function<void(std::size_t)>& on_wait = {});
+
+// A command run as a script runs it.
+struct ProcessRun {
+    int status = -1;    // the exit status, or 128+N after signal N
+    bool hung = false;  // still running after the hang guard's minutes, and killed
+    std::string out;
+    std::string err;
+};
+
+// Runs `argv` (its first word looked up in PATH) with `input` on standard
+// input (a file, not a terminal) and no graphical display in its
+// environment, in `directory` (empty: this process's own). A command that
+// is still running after a few minutes is killed with its process group.
+ProcessRun run_process(const std::vector<std::string>& argv, const std::string& input = "",
+                       const std::filesystem::path& directory = {});
+
+// The velmoq executable of this build with `args`, as an argv.
+std::vector<std::string> velmoq_command(const std::vector<std::string>& args);
+
+// A whole file's bytes; empty when it cannot be read.
+std::string slurp(const std::filesystem::path& path);
 
 }  // namespace testing_support

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace testing_support::keys;
+using testing_support::farewell;
 using testing_support::run_viewer;
 using testing_support::ScratchDir;
 using testing_support::Screen;
@@ -19,12 +21,7 @@ using testing_support::tga_header;
 using testing_support::TgaFields;
 using testing_support::ViewerRun;
 
-constexpr char tab = '\t';
-constexpr char ret = '\r';
-constexpr char esc = '\x1b';
-const std::string shift_tab("\0\x0f", 2);
 const std::string arrow_down("\0\x50", 2);
-const char farewell[] = "\nNo File Selected.  Exiting...\n";
 
 std::string tga(int width, int height, int bits = 24, int descriptor = 32) {
     return tga_header({.width = width, .height = height, .bits = bits, .descriptor = descriptor});
