@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "viewer_harness.h"
+#include "scratch_dir.h"
 
 // Writes the picture the benchmarks read into `dir`, unless it is there
 // already, and returns its path: an uncompressed 24-bit TARGA file of a

@@ -10,6 +10,7 @@
 #include "host/recorder/snapshot.h"
 #include "host/render/image.h"
 #include "pc/machine.h"
+#include "scratch_dir.h"
 
 namespace testing_support {
 
@@ -23,23 +24,6 @@ inline const std::string shift_tab("\0\x0f", 2);
 
 // What the viewer prints when it ends without a file.
 inline constexpr char farewell[] = "\nNo File Selected.  Exiting...\n";
-
-// A fresh directory under the system's temporary directory, removed after.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // The path as typed at the viewer's prompt.
-    std::string typed() const { return path_.string(); }
-    void write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
 
 struct TgaFields {
     int id_length = 0;
