@@ -7,10 +7,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "pc/dos.h"
-#include "program/console.h"
+#include "crt/stdio.h"
 #include "program/display_pass.h"
-#include "program/plothi.h"
+#include "program/run.h"
 
 namespace {
 
@@ -25,9 +24,7 @@ ViewerPass::ViewerPass() : host_("", nullptr), machine_(host_) {}
 
 unsigned ViewerPass::show(const std::string& path) {
     // The program is loaded afresh: another machine may have run it since.
-    dos::attach(machine_);
-    console_startup();
-    plothi_startup();
+    load_velmoq(machine_);
     dos::FILE* fptr = dos::fopen(path.c_str(), "rb");
     if (fptr == nullptr) throw std::runtime_error("cannot open " + path + ": " + dos::open_error());
     TGA tga;

@@ -3,23 +3,21 @@
 #include <algorithm>
 #include <memory>
 
+#include "crt/file_stream.h"
 #include "host/headless/headless_host.h"
-#include "pc/dos.h"
-#include "pc/file_stream.h"
 #include "pc/machine.h"
-#include "program/console.h"
 #include "program/display_pass.h"
-#include "program/plothi.h"
+#include "program/run.h"
 
 namespace {
 
 // The bytes as a file that is read in odd-sized pieces, so that buffer
 // refills land at every position within a pixel.
-class ByteSource : public pc::FileSource {
+class ByteHandle : public pc::FileHandle {
   public:
     static constexpr std::size_t piece = 4093;
 
-    ByteSource(const std::uint8_t* data, std::size_t size) : data_(data), left_(size) {}
+    ByteHandle(const std::uint8_t* data, std::size_t size) : data_(data), left_(size) {}
 
     long read(BYTE* buffer, std::size_t size) override {
         const std::size_t count = std::min({size, left_, piece});
@@ -39,10 +37,8 @@ class ByteSource : public pc::FileSource {
 void show_bytes(const std::uint8_t* data, std::size_t size) {
     host::HeadlessHost host("", nullptr);
     pc::Machine machine(host);
-    dos::attach(machine);
-    console_startup();
-    plothi_startup();
-    pc::FileStream stream(std::make_unique<ByteSource>(data, size));
+    load_velmoq(machine);
+    crt::FileStream stream(std::make_unique<ByteHandle>(data, size));
     TGA tga;
     try {
         read_header(&stream, &tga);

@@ -14,9 +14,6 @@
 
 #include "host/headless/headless_host.h"
 #include "host/recorder/recording_host.h"
-#include "pc/dos.h"
-#include "program/console.h"
-#include "program/plothi.h"
 #include "program/run.h"
 
 namespace testing_support {
@@ -55,9 +52,7 @@ const Screen* ViewerRun::last_with(int r, std::string_view text) const {
 }
 
 LoadedProgram::LoadedProgram(std::string_view keys) : host(keys, nullptr), machine(host) {
-    dos::attach(machine);
-    console_startup();
-    plothi_startup();
+    load_velmoq(machine);
     machine.log_interrupts(&interrupts);
 }
 

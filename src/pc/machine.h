@@ -1,17 +1,15 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <memory>
-#include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "pc/file_stream.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/dos/search.h"
+#include "pc/hardware/keyboard.h"
+#include "pc/hardware/regs.h"
+#include "pc/hardware/video_adapter.h"
 #include "pc/host.h"
-#include "pc/keyboard.h"
-#include "pc/regs.h"
-#include "pc/video_adapter.h"
 
 namespace pc {
 
@@ -28,17 +26,16 @@ struct InterruptCall {
     REGS in;
 };
 
-// The emulated PC: adapter, keyboard and DOS, shown through a host.
+// The emulated PC: adapter, keyboard, BIOS and DOS, shown through a host.
 // A plain object: every test builds a fresh one.
-class Machine {
+class Machine : private KeyWait {
 public:
-    static constexpr std::size_t max_streams = 20;  // DOS's FILES=20
-
     explicit Machine(Host& host);
 
     VideoAdapter& video() { return video_; }
     const VideoAdapter& video() const { return video_; }
     Keyboard& keyboard() { return keyboard_; }
+    DirectorySearch& search() { return search_; }
     Host& host() { return host_; }
 
     // A software interrupt: 10h video BIOS, 16h keyboard BIOS.
@@ -47,7 +44,7 @@ public:
     void log_interrupts(std::vector<InterruptCall>* log) { interrupt_log_ = log; }
 
     // Blocks until a key is buffered, showing the screen meanwhile.
-    void wait_for_key();
+    void wait_for_key() override;
     void pause(unsigned seconds);
 
     // Standard output: the teletype at the cursor, and the process's own.
@@ -56,15 +53,7 @@ public:
     // characters are taken, further ones are refused.
     void read_line(char* buffer, std::size_t size);
 
-    // Directory search: the search record holds the position.
-    bool find_first(std::string_view pattern);
-    const std::string* find_next();
-
-    FileStream* open(std::string_view dos_path);
-    int last_open_error() const { return open_error_; }
-    void close(FileStream* stream);
-
-    // Flushes output, closes every stream, tells the host, and unwinds.
+    // Tells the host the program has ended, and unwinds to whoever ran it.
     [[noreturn]] void exit(int status);
 
 private:
@@ -73,10 +62,7 @@ private:
     Host& host_;
     VideoAdapter video_;
     Keyboard keyboard_;
-    std::array<std::unique_ptr<FileStream>, max_streams> streams_;
-    std::vector<std::string> found_;
-    std::size_t next_found_ = 0;
-    int open_error_ = 0;
+    DirectorySearch search_;
     std::vector<InterruptCall>* interrupt_log_ = nullptr;
 };
 

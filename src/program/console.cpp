@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "pc/dos.h"
-#include "pc/format.h"
+#include "crt/dos.h"
+#include "crt/format.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ int cprintf(const char* format, ...) {
     char text[512];
     std::va_list args;
     va_start(args, format);
-    const std::size_t length = pc::format16(text, sizeof text, format, args);
+    const std::size_t length = crt::format16(text, sizeof text, format, args);
     va_end(args);
 
     int column, row;
@@ -137,10 +137,9 @@ int cprintf(const char* format, ...) {
 int kbhit() {
     if (pending_scan != 0) return 1;
     REGS regs;
-    regs.h.ah = 0x01;  // is a key waiting?
-    regs.x.flags = 0;
+    regs.h.ah = 0x01;  // is a key waiting? The BIOS answers once one is.
     dos::int86(0x16, &regs, &regs);
-    return (regs.x.flags & zero_flag) ? 0 : 1;
+    return 1;
 }
 
 int getch() {

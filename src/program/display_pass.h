@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pc/dos.h"
+#include "crt/stdio.h"
 #include "program/velmoq.h"
 
 // The two steps of showing a file that run without a person: the header

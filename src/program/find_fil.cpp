@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "crt/dir.h"
+#include "crt/stdlib.h"
 #include "program/console.h"
 #include "program/plothi.h"
 
@@ -30,7 +32,6 @@ dos::FILE* Find_File(char* path, const char* filespec) {
     dos::FILE* fptr;
 
     curoff();
-    dos::flushall();
 
     // An empty path searches the current directory.
     int len = static_cast<int>(std::strlen(path));

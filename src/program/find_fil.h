@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pc/dos.h"
+#include "crt/stdio.h"
 
 // Longest directory that fits the 80-character path buffers together with
 // its separator and a 12-character file name.

@@ -1,6 +1,8 @@
 #include "program/plothi.h"
 
-#include "pc/dos.h"
+#include "crt/dos.h"
+#include "crt/stdio.h"
+#include "crt/stdlib.h"
 
 std::uint32_t XMAX;
 std::uint32_t YMAX;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "pc/dos.h"
-#include "pc/types.h"
+#include "crt/dos.h"
+#include "pc/hardware/types.h"
 
 // Video output: the text mode and its cursor, the VESA HiColor modes, colour
 // packing and bank-switched pixel writes through the window at A000h.

@@ -1,14 +1,18 @@
 #include "program/run.h"
 
-#include "pc/dos.h"
+#include "crt/runtime.h"
 #include "program/console.h"
 #include "program/plothi.h"
 #include "program/velmoq.h"
 
-int run_velmoq(pc::Machine& machine) {
-    dos::attach(machine);
+void load_velmoq(pc::Machine& machine) {
+    crt::start(machine);
     console_startup();
     plothi_startup();
+}
+
+int run_velmoq(pc::Machine& machine) {
+    load_velmoq(machine);
     try {
         velmoq_main();
     } catch (const pc::ProgramExit& end) {

@@ -2,7 +2,10 @@
 
 #include "pc/machine.h"
 
-// Loads the viewer on `machine` and runs it to its end, as DOS would:
-// the program's state as at load time, then its main(). Returns the exit
+// Loads the viewer on `machine` as DOS would: the C library started on it
+// and the program's state as at load time, ready for its main().
+void load_velmoq(pc::Machine& machine);
+
+// Loads the viewer on `machine` and runs it to its end. Returns the exit
 // status.
 int run_velmoq(pc::Machine& machine);

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "pc/dos.h"
+#include "crt/dos.h"
+#include "crt/stdio.h"
+#include "crt/stdlib.h"
 #include "program/console.h"
 #include "program/display_pass.h"
 #include "program/find_fil.h"
@@ -173,6 +175,8 @@ void velmoq_main() {
         }
         read_header(fptr, &tga);
         show_header(&tga);
+        // The keyboard BIOS returns from kbhit only once a key is waiting,
+        // so this wait costs no CPU.
         while (!kbhit()) {
         }
         status = static_cast<char>(getch());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pc/types.h"
+#include "pc/hardware/types.h"
 
 // The header of a TARGA file as the viewer reads it: the 18-byte header
 // and the byte after it.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "pc/keyboard.h"
+#include "pc/hardware/keyboard.h"
 
 namespace host {
 

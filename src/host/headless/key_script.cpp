@@ -1,6 +1,6 @@
 #include "host/headless/key_script.h"
 
-#include "pc/keyboard.h"
+#include "pc/hardware/keyboard.h"
 
 namespace host {
 

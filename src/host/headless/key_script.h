@@ -4,7 +4,7 @@
 #include <deque>
 #include <string_view>
 
-#include "pc/types.h"
+#include "pc/hardware/types.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 
 #include "host/recorder/snapshot.h"
 #include "host/render/text_image.h"
-#include "pc/keyboard.h"
+#include "pc/hardware/keyboard.h"
 
 namespace host {
 

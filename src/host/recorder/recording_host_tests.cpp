@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/keyboard.h"
+#include "pc/hardware/keyboard.h"
 #include "pc/machine.h"
 
 namespace host {

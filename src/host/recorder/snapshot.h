@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/render/image.h"
-#include "pc/video_adapter.h"
+#include "pc/hardware/video_adapter.h"
 
 namespace host {
 

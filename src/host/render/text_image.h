@@ -5,7 +5,7 @@
 
 #include "host/render/font.h"
 #include "host/render/image.h"
-#include "pc/video_adapter.h"
+#include "pc/hardware/video_adapter.h"
 
 namespace render {
 

@@ -1,6 +1,6 @@
 #include "host/terminal/key_decoder.h"
 
-#include "pc/keyboard.h"
+#include "pc/hardware/keyboard.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "pc/types.h"
+#include "pc/hardware/types.h"
 
 namespace host {
 

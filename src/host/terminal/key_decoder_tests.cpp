@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/terminal/key_decoder.h"
-#include "pc/keyboard.h"
+#include "pc/hardware/keyboard.h"
 
 namespace host {
 namespace {

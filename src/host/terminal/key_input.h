@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "pc/keyboard.h"
+#include "pc/hardware/keyboard.h"
 
 namespace host {
 

@@ -19,8 +19,8 @@
 #include "host/terminal/signal_pipe.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/text_screen.h"
-#include "pc/keyboard.h"
-#include "pc/video_adapter.h"
+#include "pc/hardware/keyboard.h"
+#include "pc/hardware/video_adapter.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pc/types.h"
+#include "pc/hardware/types.h"
 
 namespace host {
 

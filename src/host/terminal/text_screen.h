@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/terminal/text_palette.h"
-#include "pc/video_adapter.h"
+#include "pc/hardware/video_adapter.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 #include "host/window/key_map.h"
 
-#include "pc/keyboard.h"
+#include "pc/hardware/keyboard.h"
 
 namespace host {
 

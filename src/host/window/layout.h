@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pc/video_adapter.h"
+#include "pc/hardware/video_adapter.h"
 
 namespace host {
 

@@ -12,8 +12,8 @@
 #include "host/window/key_map.h"
 #include "host/window/monitor.h"
 #include "host/window/signal_watch.h"
-#include "pc/keyboard.h"
-#include "pc/video_adapter.h"
+#include "pc/hardware/keyboard.h"
+#include "pc/hardware/video_adapter.h"
 
 namespace host {
 

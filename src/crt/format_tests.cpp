@@ -1,10 +1,10 @@
-#include "pc/format.h"
+#include "crt/format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace pc {
+namespace crt {
 namespace {
 
 std::string format(const char* f, ...) {
@@ -50,4 +50,4 @@ TEST(Format16, NeverWritesPastTheBuffer) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace crt

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/file_stream.h"
+#include "pc/dos/file_handle.h"
 
 namespace pc {
 
@@ -31,7 +31,7 @@ namespace pc {
 std::vector<std::string> find_files(std::string_view pattern);
 
 struct OpenResult {
-    std::unique_ptr<FileStream> stream;  // null when the open failed
+    std::unique_ptr<FileHandle> handle;  // null when the open failed
     int error = 0;                       // errno of the failure
 };
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "pc/dos_names.h"
+#include "pc/dos/names.h"
 
 namespace pc {
 namespace {

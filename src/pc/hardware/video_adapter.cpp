@@ -1,4 +1,4 @@
-#include "pc/video_adapter.h"
+#include "pc/hardware/video_adapter.h"
 
 #include <algorithm>
 

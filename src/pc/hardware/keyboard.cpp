@@ -1,4 +1,4 @@
-#include "pc/keyboard.h"
+#include "pc/hardware/keyboard.h"
 
 namespace pc {
 

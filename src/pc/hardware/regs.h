@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "pc/types.h"
+#include "pc/hardware/types.h"
 
 // The register record handed to a software interrupt: word registers, and
 // the byte halves of AX..DX laid over them (low byte first, as on the 8086).

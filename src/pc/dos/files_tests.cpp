@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos_files.h"
+#include "pc/dos/files.h"
 
 namespace pc {
 namespace {
@@ -47,24 +47,25 @@ class DosFiles : public ::testing::Test {
     fs::path root_;
 };
 
-std::string read_all(FileStream& stream) {
+std::string read_all(FileHandle& handle) {
     std::string content;
-    for (int c; (c = stream.getc()) != FileStream::eof_value;) {
-        content += static_cast<char>(c);
+    BYTE block[7];
+    long count;
+    while ((count = handle.read(block, sizeof block)) > 0) {
+        content.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count));
     }
-    EXPECT_TRUE(stream.eof());
-    EXPECT_FALSE(stream.error());
+    EXPECT_EQ(count, 0);
     return content;
 }
 
 // The content of the file a DOS path opens, or why it did not open.
 std::string content_of(std::string_view dos_path) {
     OpenResult result = open_file(dos_path);
-    if (!result.stream) {
+    if (!result.handle) {
         return "error " + std::to_string(result.error);
     }
     EXPECT_EQ(result.error, 0);
-    return read_all(*result.stream);
+    return read_all(*result.handle);
 }
 
 std::string error_of(int error) {

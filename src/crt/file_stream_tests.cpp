@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "pc/file_stream.h"
+#include "crt/file_stream.h"
 
-namespace pc {
+namespace crt {
 namespace {
 
 // A source that hands out a script of chunks (never more than asked for),
 // fails where the script says so, and counts how often it was asked.
-class ScriptedSource : public FileSource {
+class ScriptedSource : public pc::FileHandle {
   public:
     static constexpr long failure = -1;
 
@@ -65,7 +65,7 @@ std::vector<BYTE> counting_bytes(std::size_t count, std::size_t start = 0) {
 
 TEST(FileStream, BufferIsPageAligned) {
     // The buffer is the first thing the stream reads into: catch it there.
-    class AddressSource : public FileSource {
+    class AddressSource : public pc::FileHandle {
       public:
         long read(BYTE* buffer, std::size_t size) override {
             address = reinterpret_cast<std::uintptr_t>(buffer);
@@ -155,4 +155,4 @@ TEST(FileStream, ReadsAcrossShortChunksAndWholeBuffers) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace crt

@@ -1,4 +1,4 @@
-#include "pc/dos_files.h"
+#include "pc/dos/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,19 +11,19 @@
 #include <optional>
 #include <utility>
 
-#include "pc/dos_names.h"
+#include "pc/dos/names.h"
 
 namespace pc {
 
 namespace {
 
 // Reads an open file descriptor, and closes it.
-class DescriptorSource : public FileSource {
+class DescriptorHandle : public FileHandle {
   public:
-    explicit DescriptorSource(int fd) : fd_(fd) {}
-    ~DescriptorSource() override { ::close(fd_); }
-    DescriptorSource(const DescriptorSource&) = delete;
-    DescriptorSource& operator=(const DescriptorSource&) = delete;
+    explicit DescriptorHandle(int fd) : fd_(fd) {}
+    ~DescriptorHandle() override { ::close(fd_); }
+    DescriptorHandle(const DescriptorHandle&) = delete;
+    DescriptorHandle& operator=(const DescriptorHandle&) = delete;
 
     long read(BYTE* buffer, std::size_t size) override {
         for (;;) {
@@ -202,7 +202,7 @@ OpenResult open_file(std::string_view dos_path) {
     if (fd < 0) {
         return {nullptr, errno};
     }
-    auto source = std::make_unique<DescriptorSource>(fd);
+    auto handle = std::make_unique<DescriptorHandle>(fd);
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         return {nullptr, errno};
@@ -214,7 +214,7 @@ OpenResult open_file(std::string_view dos_path) {
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         return {nullptr, errno};
     }
-    return {std::make_unique<FileStream>(std::move(source)), 0};
+    return {std::move(handle), 0};
 }
 
 }  // namespace pc

@@ -1,4 +1,4 @@
-#include "pc/video_bios.h"
+#include "pc/bios/video_bios.h"
 
 #include <cstring>
 

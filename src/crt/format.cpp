@@ -1,10 +1,10 @@
-#include "pc/format.h"
+#include "crt/format.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-namespace pc {
+namespace crt {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::size_t format16(char* out, std::size_t size, const char* format, std::va_li
     return used;
 }
 
-}  // namespace pc
+}  // namespace crt

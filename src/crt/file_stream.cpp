@@ -1,9 +1,11 @@
-#include "pc/file_stream.h"
+#include "crt/file_stream.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
-namespace pc {
+namespace crt {
 
 namespace {
 
@@ -13,8 +15,8 @@ constexpr std::align_val_t page_alignment{4096};
 
 }  // namespace
 
-FileStream::FileStream(std::unique_ptr<FileSource> source)
-    : source_(std::move(source)),
+FileStream::FileStream(std::unique_ptr<pc::FileHandle> handle)
+    : handle_(std::move(handle)),
       buffer_(static_cast<BYTE*>(::operator new(buffer_size, page_alignment))),
       next_(buffer_),
       end_(buffer_) {}
@@ -35,19 +37,30 @@ int FileStream::getw() {
     return low | high << 8;
 }
 
-int FileStream::refill() {
-    // Both indicators are sticky: once set, the source is not asked again.
-    if (eof_ || error_) {
-        return eof_value;
+std::size_t FileStream::read(BYTE* out, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size && (next_ != end_ || fill())) {
+        const std::size_t count = std::min(size - done, static_cast<std::size_t>(end_ - next_));
+        std::memcpy(out + done, next_, count);
+        next_ += count;
+        done += count;
     }
-    const long count = source_->read(buffer_, buffer_size);
+    return done;
+}
+
+bool FileStream::fill() {
+    // Both indicators are sticky: once set, the handle is not asked again.
+    if (eof_ || error_) {
+        return false;
+    }
+    const long count = handle_->read(buffer_, buffer_size);
     if (count <= 0) {
         (count == 0 ? eof_ : error_) = true;
-        return eof_value;
+        return false;
     }
     next_ = buffer_;
     end_ = buffer_ + count;
-    return *next_++;
+    return true;
 }
 
-}  // namespace pc
+}  // namespace crt

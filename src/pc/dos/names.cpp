@@ -1,4 +1,4 @@
-#include "pc/dos_names.h"
+#include "pc/dos/names.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pc/regs.h"
-#include "pc/video_adapter.h"
+#include "pc/hardware/regs.h"
+#include "pc/hardware/video_adapter.h"
 
 namespace pc {
 

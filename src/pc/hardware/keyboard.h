@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "pc/types.h"
+#include "pc/hardware/types.h"
 
 namespace pc {
 

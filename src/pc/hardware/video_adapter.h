@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "pc/types.h"
+#include "pc/hardware/types.h"
 
 namespace pc {
 

@@ -1,0 +1,20 @@
+#include "crt/runtime.h"
+
+#include "crt/stdio.h"
+
+namespace crt {
+
+namespace {
+
+pc::Machine* current = nullptr;
+
+}  // namespace
+
+void start(pc::Machine& machine) {
+    current = &machine;
+    open_stdio();
+}
+
+pc::Machine& machine() { return *current; }
+
+}  // namespace crt

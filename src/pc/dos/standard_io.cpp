@@ -1,0 +1,44 @@
+#include "pc/dos/standard_io.h"
+
+#include "pc/bios/video_bios.h"
+
+namespace pc {
+
+namespace {
+
+constexpr BYTE backspace = 8;
+constexpr BYTE line_feed = '\n';
+constexpr BYTE carriage_return = 13;
+
+}  // namespace
+
+void write_console(VideoAdapter& video, std::string_view text) {
+    for (char ch : text) {
+        if (ch == '\n') teletype(video, carriage_return);
+        teletype(video, static_cast<BYTE>(ch));
+    }
+}
+
+void read_console_line(Keyboard& keyboard, KeyWait& wait, VideoAdapter& video, char* buffer,
+                       std::size_t size) {
+    std::size_t length = 0;
+    for (;;) {
+        wait.wait_for_key();
+        const BYTE ch = static_cast<BYTE>(keyboard.pop() & 0xFF);
+        if (ch == carriage_return) break;
+        if (ch == backspace) {
+            if (length > 0) {
+                --length;
+                for (BYTE echo : {backspace, BYTE{' '}, backspace}) teletype(video, echo);
+            }
+        } else if (ch != 0 && length + 1 < size) {
+            buffer[length++] = static_cast<char>(ch);
+            teletype(video, ch);
+        }
+    }
+    buffer[length] = '\0';
+    teletype(video, carriage_return);
+    teletype(video, line_feed);
+}
+
+}  // namespace pc
