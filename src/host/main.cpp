@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/exit_status.h"
 #include "host/display.h"
 #include "host/options.h"
 #include "host/recorder/recording_host.h"
@@ -14,13 +15,12 @@
 
 namespace {
 
-constexpr int bad_options = 2;
 
 int run(const host::Options& options) {
     host::OpenedDisplay display = host::open_display(options);
     if (!display.host) {
         std::fprintf(stderr, "velmoq: %s\n", display.error.c_str());
-        return bad_options;
+        return host::exit_bad_options;
     }
     std::optional<host::RecordingHost> recording;
     pc::Host* shown = display.host.get();
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     const host::ParsedOptions parsed = host::parse_options({argv + 1, argv + argc});
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "velmoq: %s\nTry 'velmoq --help'.\n", parsed.error.c_str());
-        return bad_options;
+        return host::exit_bad_options;
     }
     if (parsed.options.help) {
         std::fputs(host::usage_text, stdout);
@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         // The host is gone by now, so the message lands on a usable screen.
         std::fprintf(stderr, "velmoq: %s\n", error.what());
-        return bad_options;
+        return host::exit_bad_options;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/exit_status.h"
 #include "pc/hardware/keyboard.h"
 
 namespace host {
@@ -11,7 +12,7 @@ std::optional<int> HeadlessHost::pump(pc::Keyboard& keys, const pc::VideoAdapter
     if (script_.empty()) {
         std::fputs("velmoq: the key script has no more keys and the program waits for one\n",
                    stderr);
-        return script_ran_out;
+        return exit_keys_ran_out;
     }
     keys.push(script_.next());
     return std::nullopt;

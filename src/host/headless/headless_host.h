@@ -13,7 +13,6 @@ namespace host {
 class HeadlessHost final : public pc::Host {
 public:
     // Exit status when the program waits for a key the script does not have.
-    static constexpr int script_ran_out = 3;
 
     // Standard output goes to `out` as well, unless it is null.
     explicit HeadlessHost(std::string_view script, std::FILE* out = stdout)

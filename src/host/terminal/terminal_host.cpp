@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/exit_status.h"
 #include "host/render/image.h"
 #include "host/terminal/deferred_output.h"
 #include "host/terminal/key_input.h"
@@ -34,7 +35,7 @@ constexpr std::chrono::milliseconds escape_wait{50};
 
 // The status of a run ended by `signal`.
 int signal_status(int signal) {
-    return 128 + signal;
+    return exit_signal_base + signal;
 }
 
 void write_all(int fd, std::string_view text) {

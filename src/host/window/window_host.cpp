@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "host/exit_status.h"
 #include "host/render/font.h"
 #include "host/render/text_image.h"
 #include "host/window/cursor_blink.h"
@@ -21,8 +22,6 @@ namespace {
 
 using Clock = CursorBlink::Clock;
 
-constexpr int closed_status = 0;
-constexpr int signal_status_base = 128;
 
 Uint32 register_signal_event() {
     const Uint32 type = SDL_RegisterEvents(1);
@@ -81,12 +80,12 @@ struct WindowHost::State {
     void handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT:
-                end(closed_status);
+                end(exit_normal);
                 break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_CLOSE:
-                        end(closed_status);
+                        end(exit_normal);
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -107,7 +106,7 @@ struct WindowHost::State {
                 for (WORD key : text_keys(event.text.text)) typed.push_back(key);
                 break;
             default:
-                if (event.type == signal_event) end(signal_status_base + event.user.code);
+                if (event.type == signal_event) end(exit_signal_base + event.user.code);
                 break;
         }
     }
