@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "crt/stdio.h"
-#include "program/display_pass.h"
+#include "program/velmoq.h"
 #include "program/run.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "crt/file_stream.h"
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
-#include "program/display_pass.h"
+#include "program/velmoq.h"
 #include "program/run.h"
 
 namespace {

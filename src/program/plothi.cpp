@@ -1,5 +1,7 @@
 #include "program/plothi.h"
 
+#include <cstring>
+
 #include "crt/dos.h"
 #include "crt/stdio.h"
 #include "crt/stdlib.h"
@@ -26,6 +28,17 @@ constexpr ModeInfo modes[] = {
     {0x70, 640, 480, 2},  {0x71, 800, 600, 2},  {0x100, 640, 400, 1}, {0x101, 640, 480, 1},
     {0x103, 800, 600, 1}, {0x110, 640, 480, 2}, {0x113, 800, 600, 2},
 };
+
+// Copies the pixels of one bank's part of a row through the window.
+void write_span(std::uint32_t address, const WORD* colors, std::uint32_t bytes) {
+    const WORD page = static_cast<WORD>(address >> 16);
+    if (page != CUR_PAGE) {
+        CUR_PAGE = page;
+        Set_Page(page);
+    }
+    // The PC stores a WORD low byte first, as the window expects it.
+    std::memcpy(&Vid_Window[static_cast<WORD>(address & 0xFFFF)], colors, bytes);
+}
 
 }  // namespace
 
@@ -96,4 +109,26 @@ WORD Set_Page(WORD page) {
     regs.h.bl = 0x00;  // of window A
     regs.x.dx = page;
     return static_cast<WORD>(dos::int86(0x10, &regs, &regs));
+}
+
+void plot_row(WORD x, WORD y, const WORD* colors, WORD count, int backwards) {
+    if (count == 0) return;
+    const std::uint32_t start = y * Bytes_Per_Line + static_cast<WORD>(x * Bytes_Per_Pixel);
+    const std::uint32_t bytes = count * 2u;
+    // A row is far shorter than a bank, so it lies in one bank or straddles
+    // one boundary.
+    const std::uint32_t boundary = (start + bytes - 1) & 0xFFFF'0000u;
+    if (boundary <= start) {
+        write_span(start, colors, bytes);
+        return;
+    }
+    const std::uint32_t low = boundary - start;
+    const WORD* high_colors = colors + low / 2;
+    if (backwards) {
+        write_span(boundary, high_colors, bytes - low);
+        write_span(start, colors, low);
+    } else {
+        write_span(start, colors, low);
+        write_span(boundary, high_colors, bytes - low);
+    }
 }

@@ -44,3 +44,8 @@ inline void plot(WORD x, WORD y, WORD color) {
     window[offset] = static_cast<BYTE>(color & 0xFF);
     window[static_cast<WORD>(offset + 1)] = static_cast<BYTE>(color >> 8);
 }
+
+// Writes `count` pixels of row y from column x on, as plot would one after
+// the other: left to right, or right to left when `backwards`, so that the
+// bank switches come in the same order.
+void plot_row(WORD x, WORD y, const WORD* colors, WORD count, int backwards);

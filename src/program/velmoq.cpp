@@ -1,12 +1,13 @@
 #include "program/velmoq.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "crt/dos.h"
 #include "crt/stdio.h"
 #include "crt/stdlib.h"
 #include "program/console.h"
-#include "program/display_pass.h"
 #include "program/find_fil.h"
 #include "program/plothi.h"
 
@@ -15,6 +16,8 @@ namespace {
 constexpr int KEY_ESC = 27;
 constexpr BYTE TOP_LEFT_ORIGIN = 0b0010'0000;  // image descriptor bits
 constexpr BYTE RIGHT_TO_LEFT = 0b0001'0000;
+constexpr int MAX_ROW_PIXELS = 800;
+constexpr int MAX_ROW_BYTES = MAX_ROW_PIXELS * 4;
 
 void show_header(const TGA* tga) {
     cprintf("\n\r  Header Description for Selected File");
@@ -47,37 +50,61 @@ void skip_to_pixels(dos::FILE* fptr, const TGA* tga) {
     while (--skip > 0 && !dos::feof(fptr) && !dos::ferror(fptr)) dos::fgetc(fptr);
 }
 
-// Draws the pixels from the stream. A read error stops the drawing; bytes
-// missing at the end of the file read as 255 and draw white.
+// One row of the file's pixels, converted to HiColor in place of the row
+// buffer's words. Plain loops over arrays, so that the compiler turns them
+// into vector code.
+void convert_row(const BYTE* pixels, WORD* colors, int count, int bytes) {
+    switch (bytes) {
+        case 2:  // 5:5:5 already; bit 15 is an attribute bit, not colour.
+            for (int i = 0; i < count; i++) {
+                colors[i] = (pixels[2 * i] | pixels[2 * i + 1] << 8) & 0x7FFF;
+            }
+            break;
+        case 3:
+            for (int i = 0; i < count; i++) {
+                colors[i] = HiColor(pixels[3 * i + 2], pixels[3 * i + 1], pixels[3 * i]);
+            }
+            break;
+        default:  // alpha in the fourth byte, not shown
+            for (int i = 0; i < count; i++) {
+                colors[i] = HiColor(pixels[4 * i + 2], pixels[4 * i + 1], pixels[4 * i]);
+            }
+            break;
+    }
+}
+
+// Draws the pixels from the stream, a row at a time. A read error stops the
+// drawing after the whole pixels read before it; bytes missing at the end of
+// the file read as 255 and draw white.
 void draw(dos::FILE* fptr, const TGA* tga, int bytes) {
     const int origin_at_top = tga->ImageDesc & TOP_LEFT_ORIGIN;
     const int right_to_left = tga->ImageDesc & RIGHT_TO_LEFT;
-    // Copies of the sizes: the pixel writes could otherwise change them.
     const WORD xsize = tga->XSize;
     const WORD ysize = tga->YSize;
-    WORD X, Y, row, col;
-    BYTE bGreen, bRed, bBlue;
-    WORD wColor;
+    const std::size_t row_bytes = static_cast<std::size_t>(xsize) * bytes;
+    BYTE pixels[MAX_ROW_BYTES];
+    WORD colors[MAX_ROW_PIXELS];
+    WORD row, Y, count;
 
     for (row = 0; row < ysize; row++) {
         Y = origin_at_top ? row : ysize - 1 - row;
-        for (col = 0; col < xsize; col++) {
-            X = right_to_left ? xsize - 1 - col : col;
-            if (dos::ferror(fptr)) break;
-            bBlue = dos::fgetc(fptr);
-            if (dos::ferror(fptr)) break;
-            if (bytes == 2) {
-                // 5:5:5 already; bit 15 is an attribute bit, not colour.
-                wColor = (bBlue | dos::fgetc(fptr) << 8) & 0x7FFF;
+        const std::size_t got = dos::fread(pixels, 1, row_bytes, fptr);
+        count = xsize;
+        if (got < row_bytes) {
+            if (dos::ferror(fptr)) {
+                count = static_cast<WORD>(got / bytes);
             } else {
-                bGreen = dos::fgetc(fptr);
-                if (dos::ferror(fptr)) break;
-                bRed = dos::fgetc(fptr);
-                if (bytes == 4) dos::fgetc(fptr);  // alpha, not shown
-                wColor = HiColor(bRed, bGreen, bBlue);
+                std::memset(pixels + got, 255, row_bytes - got);
             }
-            plot(X, Y, wColor);
         }
+        convert_row(pixels, colors, count, bytes);
+        if (right_to_left) {
+            std::reverse(colors, colors + count);
+            plot_row(xsize - count, Y, colors, count, 1);
+        } else {
+            plot_row(0, Y, colors, count, 0);
+        }
+        if (count < xsize) break;
     }
 }
 

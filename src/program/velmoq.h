@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crt/stdio.h"
 #include "pc/hardware/types.h"
 
 // The header of a TARGA file as the viewer reads it: the 18-byte header
@@ -22,6 +23,18 @@ struct TGA {
 };
 #pragma pack(pop)
 static_assert(sizeof(TGA) == 19);
+
+// The two steps of showing a file that run without a person: the header
+// read and the display pass. The viewer's loop calls them; so do the
+// benchmarks and the fuzzer, on a machine of their own.
+
+// The 18-byte header and the byte after it, from the start of the stream.
+void read_header(dos::FILE* fptr, TGA* tga);
+
+// Refuses, with its message and pause, a file the viewer cannot show, or
+// sets the HiColor mode for its size and draws it from the stream. True
+// when it drew; the wait for a key afterwards is the caller's.
+bool display_picture(dos::FILE* fptr, const TGA* tga);
 
 // The viewer's main(): the process's own main() belongs to the host.
 // Never returns; the program ends through dos::exit.
