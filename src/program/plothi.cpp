@@ -29,6 +29,41 @@ constexpr ModeInfo modes[] = {
     {0x103, 800, 600, 1}, {0x110, 640, 480, 2}, {0x113, 800, 600, 2},
 };
 
+// Eight pixels of the row at a time, in vector registers: the same code
+// built for the processor's vector units at hand, chosen as the program loads.
+typedef BYTE Bytes16 __attribute__((vector_size(16)));
+typedef std::uint32_t Lanes4 __attribute__((vector_size(16)));
+typedef WORD Words8 __attribute__((vector_size(16)));
+#if defined(__x86_64__)
+#define ROW_CODE __attribute__((target_clones("default", "ssse3", "avx2")))
+#else
+#define ROW_CODE
+#endif
+
+// HiColor of four pixels with blue, green, red in the low three bytes of a
+// lane; the fourth byte is never looked at.
+inline Lanes4 hicolor_lanes(Lanes4 v) {
+    return (v >> 9 & 0b0111'1100'0000'0000) | (v >> 6 & 0b0000'0011'1110'0000) |
+           (v >> 3 & 0b0000'0000'0001'1111);
+}
+
+// The low words of eight lanes, in order.
+inline Words8 low_words(Lanes4 a, Lanes4 b) {
+    return __builtin_shufflevector((Words8)a, (Words8)b, 0, 2, 4, 6, 8, 10, 12, 14);
+}
+
+template <typename Vector>
+inline Vector load(const BYTE* at) {
+    Vector v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+// Four 3-byte pixels from 16 bytes, each into a lane of its own.
+inline Lanes4 spread_3(Bytes16 b) {
+    return (Lanes4)__builtin_shufflevector(b, b, 0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12);
+}
+
 // Copies the pixels of one bank's part of a row through the window.
 void write_span(std::uint32_t address, const WORD* colors, std::uint32_t bytes) {
     const WORD page = static_cast<WORD>(address >> 16);
@@ -109,6 +144,24 @@ WORD Set_Page(WORD page) {
     regs.h.bl = 0x00;  // of window A
     regs.x.dx = page;
     return static_cast<WORD>(dos::int86(0x10, &regs, &regs));
+}
+
+ROW_CODE void HiColor_Row(const BYTE* pixels, WORD* colors, int count, int bytes) {
+    for (int i = 0; i < count; i += row_step, pixels += row_step * bytes, colors += row_step) {
+        Words8 words;
+        switch (bytes) {
+            case 2: words = load<Words8>(pixels) & 0x7FFF; break;
+            case 3:
+                words = low_words(hicolor_lanes(spread_3(load<Bytes16>(pixels))),
+                                  hicolor_lanes(spread_3(load<Bytes16>(pixels + 12))));
+                break;
+            default:
+                words = low_words(hicolor_lanes(load<Lanes4>(pixels)),
+                                  hicolor_lanes(load<Lanes4>(pixels + 16)));
+                break;
+        }
+        std::memcpy(colors, &words, sizeof words);
+    }
 }
 
 void plot_row(WORD x, WORD y, const WORD* colors, WORD count, int backwards) {

@@ -45,6 +45,15 @@ inline void plot(WORD x, WORD y, WORD color) {
     window[static_cast<WORD>(offset + 1)] = static_cast<BYTE>(color >> 8);
 }
 
+// HiColor for a row of `count` pixels as a file holds them, `bytes` each
+// (2: 5:5:5 already, the attribute bit dropped; 3: blue, green, red; 4: and
+// alpha, not shown). Works in steps of row_step pixels: `pixels` must hold
+// at least row_pad bytes more than a whole number of steps, and `colors` a
+// whole number of steps.
+inline constexpr int row_step = 8;
+inline constexpr int row_pad = 16;
+void HiColor_Row(const BYTE* pixels, WORD* colors, int count, int bytes);
+
 // Writes `count` pixels of row y from column x on, as plot would one after
 // the other: left to right, or right to left when `backwards`, so that the
 // bank switches come in the same order.

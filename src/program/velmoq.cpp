@@ -18,6 +18,7 @@ constexpr BYTE TOP_LEFT_ORIGIN = 0b0010'0000;  // image descriptor bits
 constexpr BYTE RIGHT_TO_LEFT = 0b0001'0000;
 constexpr int MAX_ROW_PIXELS = 800;
 constexpr int MAX_ROW_BYTES = MAX_ROW_PIXELS * 4;
+static_assert(MAX_ROW_PIXELS % row_step == 0);
 
 void show_header(const TGA* tga) {
     cprintf("\n\r  Header Description for Selected File");
@@ -50,29 +51,6 @@ void skip_to_pixels(dos::FILE* fptr, const TGA* tga) {
     while (--skip > 0 && !dos::feof(fptr) && !dos::ferror(fptr)) dos::fgetc(fptr);
 }
 
-// One row of the file's pixels, converted to HiColor in place of the row
-// buffer's words. Plain loops over arrays, so that the compiler turns them
-// into vector code.
-void convert_row(const BYTE* pixels, WORD* colors, int count, int bytes) {
-    switch (bytes) {
-        case 2:  // 5:5:5 already; bit 15 is an attribute bit, not colour.
-            for (int i = 0; i < count; i++) {
-                colors[i] = (pixels[2 * i] | pixels[2 * i + 1] << 8) & 0x7FFF;
-            }
-            break;
-        case 3:
-            for (int i = 0; i < count; i++) {
-                colors[i] = HiColor(pixels[3 * i + 2], pixels[3 * i + 1], pixels[3 * i]);
-            }
-            break;
-        default:  // alpha in the fourth byte, not shown
-            for (int i = 0; i < count; i++) {
-                colors[i] = HiColor(pixels[4 * i + 2], pixels[4 * i + 1], pixels[4 * i]);
-            }
-            break;
-    }
-}
-
 // Draws the pixels from the stream, a row at a time. A read error stops the
 // drawing after the whole pixels read before it; bytes missing at the end of
 // the file read as 255 and draw white.
@@ -82,7 +60,7 @@ void draw(dos::FILE* fptr, const TGA* tga, int bytes) {
     const WORD xsize = tga->XSize;
     const WORD ysize = tga->YSize;
     const std::size_t row_bytes = static_cast<std::size_t>(xsize) * bytes;
-    BYTE pixels[MAX_ROW_BYTES];
+    BYTE pixels[MAX_ROW_BYTES + row_pad];
     WORD colors[MAX_ROW_PIXELS];
     WORD row, Y, count;
 
@@ -97,7 +75,7 @@ void draw(dos::FILE* fptr, const TGA* tga, int bytes) {
                 std::memset(pixels + got, 255, row_bytes - got);
             }
         }
-        convert_row(pixels, colors, count, bytes);
+        HiColor_Row(pixels, colors, count, bytes);
         if (right_to_left) {
             std::reverse(colors, colors + count);
             plot_row(xsize - count, Y, colors, count, 1);
