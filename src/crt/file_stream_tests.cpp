@@ -154,5 +154,47 @@ TEST(FileStream, ReadsAcrossShortChunksAndWholeBuffers) {
     EXPECT_EQ(f.reads, 5);
 }
 
+TEST(FileStream, BlockReadsCopyAcrossRefillsAndStopShortAtTheEnd) {
+    const std::size_t big = FileStream::buffer_size + 5;
+    Fixture f({{counting_bytes(3, 0)}, {counting_bytes(big, 3)}});
+    std::vector<BYTE> got(big + 10, 0);
+    const std::vector<BYTE> expected = counting_bytes(3 + big);
+    EXPECT_EQ(f.stream.getc(), expected[0]);
+    // Across the end of the first chunk and a whole buffer.
+    EXPECT_EQ(f.stream.read(got.data(), big + 1), big + 1);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + big + 1, expected.begin() + 1));
+    EXPECT_FALSE(f.stream.eof());
+    EXPECT_EQ(f.stream.read(got.data(), 10), 1u);  // only one byte left
+    EXPECT_EQ(got[0], expected.back());
+    EXPECT_TRUE(f.stream.eof());
+    EXPECT_FALSE(f.stream.error());
+    EXPECT_EQ(f.stream.read(got.data(), 10), 0u);
+}
+
+TEST(FileStream, ABlockReadThatFailsReturnsWhatCameBefore) {
+    Fixture f({{{0x10, 0x20, 0x30}}, {{}, true}, {{0x40}}});
+    BYTE got[8] = {};
+    EXPECT_EQ(f.stream.read(got, sizeof got), 3u);
+    EXPECT_EQ(got[2], 0x30);
+    EXPECT_TRUE(f.stream.error());
+    EXPECT_FALSE(f.stream.eof());
+    EXPECT_EQ(f.stream.read(got, sizeof got), 0u);  // sticky: the 40h is never seen
+    EXPECT_EQ(f.stream.getc(), FileStream::eof_value);
+}
+
+TEST(FileStream, UngetcAtTheBufferStartAndAfterARefill) {
+    Fixture f({{{0x01, 0x02}}, {{0x03, 0x04}}});
+    EXPECT_EQ(f.stream.ungetc(0x55), FileStream::eof_value);  // nothing read yet
+    EXPECT_EQ(f.stream.getc(), 0x01);
+    EXPECT_EQ(f.stream.ungetc(0x01), 0x01);
+    EXPECT_EQ(f.stream.getc(), 0x01);
+    EXPECT_EQ(f.stream.getc(), 0x02);
+    EXPECT_EQ(f.stream.getc(), 0x03);  // the first byte of the refilled buffer
+    EXPECT_EQ(f.stream.ungetc(0x03), 0x03);
+    EXPECT_EQ(f.stream.getw(), 0x0403);
+    EXPECT_EQ(f.stream.ungetc(FileStream::eof_value), FileStream::eof_value);
+    EXPECT_EQ(f.stream.getc(), FileStream::eof_value);
+}
+
 }  // namespace
 }  // namespace crt

@@ -8,13 +8,13 @@ namespace crt {
 
 namespace {
 
-// One conversion specification, such as "%-13s" or "%ld", rebuilt for the
-// host's snprintf with a value of the host's width.
-struct Spec {
+// One conversion, such as "%-13s" or "%ld", rebuilt for the host's
+// snprintf with a value of the host's width.
+struct Conversion {
     char text[40];
     std::size_t length = 0;
     bool is_long = false;
-    char conversion = 0;
+    char type = 0;  // the conversion character: d, s, x, ...
 
     void finish(const char* suffix) {
         for (; *suffix != '\0'; ++suffix) text[length++] = *suffix;
@@ -22,17 +22,17 @@ struct Spec {
     }
 };
 
-const char* parse_spec(const char* p, Spec& spec) {
-    spec.text[spec.length++] = *p++;  // '%'
+const char* parse_conversion(const char* p, Conversion& conversion) {
+    conversion.text[conversion.length++] = *p++;  // '%'
     while (*p != '\0' && std::strchr("-+ #0123456789.", *p) != nullptr) {
-        if (spec.length < sizeof spec.text - 4) spec.text[spec.length++] = *p;
+        if (conversion.length < sizeof conversion.text - 4) conversion.text[conversion.length++] = *p;
         ++p;
     }
     while (*p == 'l' || *p == 'h' || *p == 'N' || *p == 'F') {
-        if (*p == 'l') spec.is_long = true;
+        if (*p == 'l') conversion.is_long = true;
         ++p;
     }
-    spec.conversion = *p;
+    conversion.type = *p;
     if (*p != '\0') ++p;
     return p;
 }
@@ -52,41 +52,41 @@ std::size_t format16(char* out, std::size_t size, const char* format, std::va_li
             out[used++] = *p++;
             continue;
         }
-        Spec spec;
-        p = parse_spec(p, spec);
+        Conversion conversion;
+        p = parse_conversion(p, conversion);
         char* at = out + used;
         const std::size_t room = size - used;
-        switch (spec.conversion) {
+        switch (conversion.type) {
             case '%':
                 took(std::snprintf(at, room, "%%"));
                 break;
             case 'd':
             case 'i': {
-                spec.finish("ld");
-                long v = spec.is_long ? static_cast<std::int32_t>(va_arg(args, long))
+                conversion.finish("ld");
+                long v = conversion.is_long ? static_cast<std::int32_t>(va_arg(args, long))
                                       : static_cast<std::int16_t>(va_arg(args, int));
-                took(std::snprintf(at, room, spec.text, v));
+                took(std::snprintf(at, room, conversion.text, v));
                 break;
             }
             case 'u':
             case 'x':
             case 'X':
             case 'o': {
-                const char suffix[] = {'l', spec.conversion, '\0'};
-                spec.finish(suffix);
-                unsigned long v = spec.is_long
+                const char suffix[] = {'l', conversion.type, '\0'};
+                conversion.finish(suffix);
+                unsigned long v = conversion.is_long
                                       ? static_cast<std::uint32_t>(va_arg(args, unsigned long))
                                       : static_cast<std::uint16_t>(va_arg(args, unsigned));
-                took(std::snprintf(at, room, spec.text, v));
+                took(std::snprintf(at, room, conversion.text, v));
                 break;
             }
             case 'c':
-                spec.finish("c");
-                took(std::snprintf(at, room, spec.text, va_arg(args, int)));
+                conversion.finish("c");
+                took(std::snprintf(at, room, conversion.text, va_arg(args, int)));
                 break;
             case 's':
-                spec.finish("s");
-                took(std::snprintf(at, room, spec.text, va_arg(args, const char*)));
+                conversion.finish("s");
+                took(std::snprintf(at, room, conversion.text, va_arg(args, const char*)));
                 break;
             default:  // an unknown conversion shows nothing
                 break;

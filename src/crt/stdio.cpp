@@ -21,15 +21,29 @@ int open_errno = 0;
 char stdout_buffer[stdout_size];
 std::size_t stdout_length = 0;
 
+// Writes out the first `length` bytes standard output holds, keeping the rest.
+void write_stdout(std::size_t length) {
+    if (length == 0) return;
+    crt::machine().write_standard_output({stdout_buffer, length});
+    std::memmove(stdout_buffer, stdout_buffer + length, stdout_length - length);
+    stdout_length -= length;
+}
+
 void put_stdout(const char* text, std::size_t length) {
-    if (stdout_length + length > stdout_size) crt::flush_stdout();
+    if (stdout_length + length > stdout_size) write_stdout(stdout_length);
     if (length > stdout_size) {
         crt::machine().write_standard_output({text, length});
         return;
     }
     std::memcpy(stdout_buffer + stdout_length, text, length);
     stdout_length += length;
-    if (std::memchr(text, '\n', length) != nullptr) crt::flush_stdout();
+    // Line-buffered: out to the end of the last whole line.
+    for (std::size_t end = stdout_length; end > stdout_length - length; --end) {
+        if (stdout_buffer[end - 1] == '\n') {
+            write_stdout(end);
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -47,12 +61,7 @@ void close_stdio() {
     for (auto& slot : streams) slot.reset();
 }
 
-void flush_stdout() {
-    if (stdout_length == 0) return;
-    const std::size_t length = stdout_length;
-    stdout_length = 0;
-    machine().write_standard_output({stdout_buffer, length});
-}
+void flush_stdout() { write_stdout(stdout_length); }
 
 }  // namespace crt
 
