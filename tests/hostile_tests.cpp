@@ -330,9 +330,10 @@ TEST(HostileDirectory, AFileChangedBetweenTheMenuAndReturnEndsWithTheReason) {
     }
 }
 
-// The one file in `dir`, which ends before its header, opened and its
-// picture asked for: the header screen shows what the stream's end reads as,
-// and the picture key gets the message for a file that is not type 2.
+// The one file in `dir`, which gives no byte of its header (it is empty, or
+// every read fails), opened and its picture asked for: the header screen
+// shows what the stream's end reads as, and the picture key gets the message
+// for a file that is not type 2.
 void expect_streams_end_then_no_type_two(const ScratchDir& dir) {
     const std::pair<int, std::string> fields[] = {
         {4, " Id Field: 255 "},
