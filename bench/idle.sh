@@ -5,7 +5,8 @@
 # Usage: bench/idle.sh [BUILD_DIR]   (default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-velmoq=$PWD/${1:-build-bench}/velmoq
+build=$PWD/${1:-build-bench}
+velmoq=$build/velmoq
 [[ -x $velmoq ]] || { echo "no $velmoq: build the target velmoq first" >&2; exit 1; }
 dir=$(mktemp -d)
 session=velmoq-idle-$$
@@ -15,7 +16,7 @@ cleanup() {
     rm -rf "$dir"
 }
 trap cleanup EXIT
-cp samples/bars640.tga samples/grad800.tga "$dir/"
+cp "$build/samples/bars640.tga" "$build/samples/grad800.tga" "$dir/"
 
 # Clock ticks of user and system time the process has used so far.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

@@ -2,13 +2,13 @@
 # Builds the benchmarks and prints every performance figure of VELMOQ on
 # this machine: the display pass beside stb_image and the bare read and
 # copy (time and instructions), whole headless runs, and peak memory.
-# Usage: bench/run.sh [BUILD_DIR]   (default build-bench, RelWithDebInfo)
+# Usage: bench/run.sh   (builds into build-bench/: CMake preset "bench")
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-bench}
+build=build-bench
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target velmoq velmoq_bench velmoq_once samples
+cmake --preset bench >/dev/null
+cmake --build --preset bench
 
 echo "== machine"
 echo "cpus: $(nproc); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
@@ -23,7 +23,7 @@ bench/instructions.sh "$build" 640 480
 echo "== the velmoq process, headless"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cp samples/grad800.tga "$dir/"
+cp "$build/samples/grad800.tga" "$dir/"
 printf '%s\r\033' "$dir" >"$dir/menu.keys"
 printf '%s\r\r x\033' "$dir" >"$dir/picture.keys"
 run() { "$build/velmoq" --display=headless --keys "$@" >/dev/null; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang (AddressSanitizer, UndefinedBehavior-
 # Sanitizer, libFuzzer) in build-fuzz and runs it for a bounded time on
-# several cores, seeded with the samples and fuzz/regressions.
+# several cores, seeded with the samples and fuzz/regressions. The build is
+# the CMake preset "fuzz".
 # Usage: fuzz/run.sh [SECONDS] [JOBS]     (default 600 seconds, all cores)
 # A crash, leak or hang does not stop the run: each input that shows one is
 # left in build-fuzz/artifacts, listed at the end, and makes the script fail.
@@ -12,9 +13,8 @@ seconds=${1:-600}
 jobs=${2:-$(nproc)}
 build=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELMOQ_SANITIZE=ON -DVELMOQ_FUZZ=ON -DBUILD_TESTING=OFF -DVELMOQ_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target velmoq_fuzz samples
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 
 mkdir -p "$build/corpus" "$build/artifacts"
 started="$build/artifacts/.started"
@@ -26,7 +26,7 @@ touch "$started"
 # New inputs go into the first directory; the others only seed it.
 "$build/fuzz/velmoq_fuzz" -fork="$jobs" -max_total_time="$seconds" -timeout=20 \
     -max_len=16384 -ignore_crashes=1 -artifact_prefix="$build/artifacts/" \
-    "$build/corpus" samples fuzz/regressions
+    "$build/corpus" "$build/samples" fuzz/regressions
 
 found=$(find "$build/artifacts" -type f -newer "$started" ! -name '.*')
 if [[ -n "$found" ]]; then

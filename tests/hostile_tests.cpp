@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <numeric>
 #include <random>
 #include <string>
@@ -35,7 +36,7 @@ constexpr int menu_size = 120;
 // Ends the whole test process, saying why, when a run does not come back,
 // so that a hang fails instead of stalling the suite.
 class HangGuard {
-public:
+  public:
     HangGuard() {
         struct sigaction action {};
         action.sa_handler = [](int) {
@@ -53,7 +54,7 @@ public:
     HangGuard(const HangGuard&) = delete;
     HangGuard& operator=(const HangGuard&) = delete;
 
-private:
+  private:
     static constexpr unsigned guard_seconds = 120;
     struct sigaction previous_ {};
 };
@@ -116,7 +117,7 @@ std::vector<int> opened_markers(const ViewerRun& run) {
 
 // Events that inotify saw on one path; the watch ends when it goes.
 class Watch {
-public:
+  public:
     Watch(const fs::path& path, std::uint32_t mask) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         if (fd_ < 0 || inotify_add_watch(fd_, path.c_str(), mask) < 0) {
             throw std::runtime_error("cannot watch " + path.string());
@@ -144,7 +145,7 @@ public:
         return seen;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -329,15 +330,11 @@ TEST(HostileDirectory, AFileChangedBetweenTheMenuAndReturnEndsWithTheReason) {
     }
 }
 
-TEST(HostileDirectory, AnEmptyOrFailingFileShowsTheStreamsEndThenIsNoTypeTwo) {
-    struct Case {
-        const char* name;
-        const char* link_to;  // null: an empty file
-    } cases[] = {
-        {"empty.tga", nullptr},
-        // A regular file to stat whose every read fails (nothing is mapped at 0).
-        {"mem.tga", "/proc/self/mem"},
-    };
+// The one file in `dir`, which gives no byte of its header (it is empty, or
+// every read fails), opened and its picture asked for: the header screen
+// shows what the stream's end reads as, and the picture key gets the message
+// for a file that is not type 2.
+void expect_streams_end_then_no_type_two(const ScratchDir& dir) {
     const std::pair<int, std::string> fields[] = {
         {4, " Id Field: 255 "},
         {5, " Color Map Type: 255 "},
@@ -352,30 +349,33 @@ TEST(HostileDirectory, AnEmptyOrFailingFileShowsTheStreamsEndThenIsNoTypeTwo) {
         {14, " Image Description: 255 "},
         {15, " Image ID Field: 255 "},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        if (c.link_to == nullptr) {
-            dir.write(c.name, "");
-        } else if (fs::exists(c.link_to)) {
-            fs::create_symlink(c.link_to, dir.path() / c.name);
-        } else {
-            std::printf("%s: not on this system\n", c.link_to);
-            continue;
-        }
-        ViewerRun run = guarded_run(dir.typed() + ret + ret + ' ' + esc);
-        EXPECT_EQ(run.status, 0);
-        const Screen* header = run.last_with(2, "Header Description");
-        ASSERT_NE(header, nullptr);
-        for (const auto& [row, text] : fields) {
-            EXPECT_EQ(header->row(row).substr(0, text.size()), text) << row;
-        }
-        EXPECT_EQ(run.output, std::string("This is not a TARGA type 2 image.") + farewell);
-        EXPECT_EQ(run.seconds, 3u);
-        // Back to the menu, never in a graphics mode.
-        EXPECT_TRUE(is_menu(run.screens.at(run.screens.size() - 2)));
-        for (const Screen& s : run.screens) EXPECT_TRUE(s.snapshot.text_mode);
+    ViewerRun run = guarded_run(dir.typed() + ret + ret + ' ' + esc);
+    EXPECT_EQ(run.status, 0);
+    const Screen* header = run.last_with(2, "Header Description");
+    ASSERT_NE(header, nullptr);
+    for (const auto& [row, text] : fields) {
+        EXPECT_EQ(header->row(row).substr(0, text.size()), text) << row;
     }
+    EXPECT_EQ(run.output, std::string("This is not a TARGA type 2 image.") + farewell);
+    EXPECT_EQ(run.seconds, 3u);
+    // Back to the menu, never in a graphics mode.
+    EXPECT_TRUE(is_menu(run.screens.at(run.screens.size() - 2)));
+    for (const Screen& s : run.screens) EXPECT_TRUE(s.snapshot.text_mode);
+}
+
+TEST(HostileDirectory, AnEmptyFileShowsTheStreamsEndThenIsNoTypeTwo) {
+    ScratchDir dir;
+    dir.write("empty.tga", "");
+    expect_streams_end_then_no_type_two(dir);
+}
+
+TEST(HostileDirectory, AFailingFileShowsTheStreamsEndThenIsNoTypeTwo) {
+    // A regular file to stat whose every read fails (nothing is mapped at 0).
+    const fs::path failing = "/proc/self/mem";
+    if (!fs::exists(failing)) GTEST_SKIP() << failing << " is not on this system";
+    ScratchDir dir;
+    fs::create_symlink(failing, dir.path() / "mem.tga");
+    expect_streams_end_then_no_type_two(dir);
 }
 
 TEST(HostileDirectory, ASparse4GiBFileShowsItsHeaderAndPicture) {
@@ -501,41 +501,66 @@ std::map<std::string, std::string> recording(const fs::path& dir) {
     return files;
 }
 
-TEST(ReadOnlyViewer, WritesNothingToTheDirectoryItShows) {
-    ScratchDir root;
-    const fs::path pictures = root.path() / "pictures";
-    fs::create_directory(pictures);
-    const std::vector<samples::Sample> all = samples::all_samples();
-    for (const samples::Sample& sample : all) {
-        const std::vector<std::uint8_t> bytes = sample.file_bytes();
-        root.write("pictures/" + std::string(sample.file_name), {bytes.begin(), bytes.end()});
-        fs::permissions(pictures / sample.file_name,
-                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+// The BIOS modes of the HiColor pictures the viewer shows.
+bool is_picture_mode(int mode) {
+    return mode == 0x110 || mode == 0x113;
+}
+
+// Every sample, read-only, in the read-only directory `pictures`, and the
+// keys that show each one's header and picture there.
+class ReadOnlyViewer : public ::testing::Test {
+  protected:
+    ReadOnlyViewer() : pictures_(root_.path() / "pictures"), all_(samples::all_samples()) {
+        fs::create_directory(pictures_);
+        for (const samples::Sample& sample : all_) {
+            const std::vector<std::uint8_t> bytes = sample.file_bytes();
+            root_.write("pictures/" + std::string(sample.file_name), {bytes.begin(), bytes.end()});
+            fs::permissions(pictures_ / sample.file_name,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        fs::permissions(pictures_, fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+        // An empty line: the current directory, which is the pictures'. Every
+        // file's header and picture; one header left with ESC.
+        keys_ = std::string(1, ret);
+        for (std::size_t i = 0; i < all_.size(); ++i) keys_ += std::string(i, tab) + ret + "  ";
+        keys_ += std::string(1, ret) + esc + esc;
+        before_ = tree_state(root_.path());
     }
-    fs::permissions(pictures, fs::perms::owner_read | fs::perms::owner_exec |
-                                  fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
 
-    // An empty line: the current directory, which is the pictures'. Every
-    // file's header and picture; one header left with ESC.
-    std::string keys(1, ret);
-    for (std::size_t i = 0; i < all.size(); ++i) keys += std::string(i, tab) + ret + "  ";
-    keys += std::string(1, ret) + esc + esc;
+    // The viewer, headless, typing the keys in the pictures' directory and
+    // recording into `into`. `through` runs it there (none: it is started there).
+    ProcessRun show_all(const ScratchDir& into,
+                        const std::vector<std::string>& through = {}) const {
+        std::vector<std::string> command = through;
+        for (const std::string& word :
+             velmoq_command({"--display=headless", "--record", into.typed()})) {
+            command.push_back(word);
+        }
+        return run_process(command, keys_, through.empty() ? pictures_ : fs::path());
+    }
 
-    const std::map<std::string, std::string> before = tree_state(root.path());
-    ScratchDir plain;
+    ScratchDir root_;
+    const fs::path pictures_;
+    const std::vector<samples::Sample> all_;
+    std::string keys_;
+    std::map<std::string, std::string> before_;
+};
+
+TEST_F(ReadOnlyViewer, WritesNothingToTheDirectoryItShows) {
+    ScratchDir recorded;
     ProcessRun run;
     {
-        Watch watch(pictures, IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
-                                  IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
-                                  IN_CLOSE_NOWRITE);
-        run = run_process(velmoq_command({"--display=headless", "--record", plain.typed()}), keys,
-                          pictures);
+        Watch watch(pictures_, IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                   IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                   IN_CLOSE_NOWRITE);
+        run = show_all(recorded);
         // Each sample was opened and closed, and nothing else happened.
         std::vector<std::string> events = watch.events();
         std::sort(events.begin(), events.end());
         std::vector<std::string> expected;
-        for (const samples::Sample& sample : all) {
+        for (const samples::Sample& sample : all_) {
             char line[40];
             std::snprintf(line, sizeof line, "%08X %s", IN_CLOSE_NOWRITE,
                           std::string(sample.file_name).c_str());
@@ -554,16 +579,18 @@ TEST(ReadOnlyViewer, WritesNothingToTheDirectoryItShows) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out.ends_with(farewell)) << run.out;
     int pictures_shown = 0;
-    for (const auto& [name, bytes] : recording(plain.path())) {
-        pictures_shown += name.ends_with(".json") && bytes.find("\"mode\": 27") == 1;
+    for (const auto& [name, bytes] : recording(recorded.path())) {
+        if (!name.ends_with(".json")) continue;
+        pictures_shown += is_picture_mode(nlohmann::json::parse(bytes).at("mode").get<int>());
     }
     int shown_samples = 0;
-    for (const samples::Sample& sample : all) shown_samples += !sample.refused;
+    for (const samples::Sample& sample : all_) shown_samples += !sample.refused;
     EXPECT_EQ(pictures_shown, shown_samples);
-    EXPECT_EQ(tree_state(root.path()), before);
+    EXPECT_EQ(tree_state(root_.path()), before_);
+}
 
-    // Where a read-only bind mount can be made (root, in a mount namespace of
-    // its own), the same run over it records the very same screens.
+TEST_F(ReadOnlyViewer, OverAReadOnlyMountRecordsTheSameScreens) {
+    // A read-only bind mount of the pictures, in a mount namespace of its own.
     const std::vector<std::string> read_only = {
         "unshare",
         "--mount",
@@ -573,25 +600,23 @@ TEST(ReadOnlyViewer, WritesNothingToTheDirectoryItShows) {
         "-c",
         "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && cd \"$0\" && "
         "exec \"$@\"",
-        pictures.string()};
+        pictures_.string()};
     std::vector<std::string> probe = read_only;
     probe.insert(probe.end(), {"sh", "-c", "! touch probe 2>/dev/null"});
-    if (run_process(probe).status != 0) {
-        RecordProperty("read_only_mount", "unavailable");
-        return;
+    const ProcessRun probed = run_process(probe);
+    if (probed.status != 0) {
+        GTEST_SKIP() << "no read-only bind mount here (it takes root and a mount namespace; status "
+                     << probed.status << "): " << probed.err;
     }
+    ScratchDir plain;
     ScratchDir mounted;
-    std::vector<std::string> command = read_only;
-    for (const std::string& word :
-         velmoq_command({"--display=headless", "--record", mounted.typed()})) {
-        command.push_back(word);
-    }
-    const ProcessRun on_mount = run_process(command, keys);
+    const ProcessRun run = show_all(plain);
+    const ProcessRun on_mount = show_all(mounted, read_only);
     EXPECT_FALSE(on_mount.hung);
     EXPECT_EQ(on_mount.status, 0) << on_mount.err;
     EXPECT_EQ(on_mount.out, run.out);
     EXPECT_TRUE(recording(mounted.path()) == recording(plain.path()));
-    EXPECT_EQ(tree_state(root.path()), before);
+    EXPECT_EQ(tree_state(root_.path()), before_);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 namespace {
 
-// Several build trees may write the same samples at once: each file is
-// written under a name of this process's own and then renamed into place.
+// VELMOQ may be showing the samples while the build writes them again: each
+// file is written under a name of this process's own and renamed into place.
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::path partial = path;
     partial += "." + std::to_string(getpid()) + ".part";
