@@ -12,12 +12,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/common/signal_watcher.h"
 #include "host/exit_status.h"
 #include "host/render/image.h"
 #include "host/terminal/deferred_output.h"
 #include "host/terminal/key_input.h"
 #include "host/terminal/picture.h"
-#include "host/terminal/signal_pipe.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/text_screen.h"
 #include "pc/hardware/keyboard.h"
@@ -32,11 +32,6 @@ using Clock = std::chrono::steady_clock;
 // How long the rest of an escape sequence may take to come after its ESC
 // before the ESC counts as the key alone.
 constexpr std::chrono::milliseconds escape_wait{50};
-
-// The status of a run ended by `signal`.
-int signal_status(int signal) {
-    return exit_signal_base + signal;
-}
 
 void write_all(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -66,7 +61,7 @@ struct TerminalHost::State {
     // Ended in the reverse order: the output comes after the terminal is back.
     DeferredOutput output;
     // Before curses starts, which then leaves these signals alone.
-    SignalPipe signals;
+    SignalWatcher signals{SIGWINCH, SIGCONT};
     TerminalSession session;
     KeyInput input{STDIN_FILENO};
     TextScreen text{session.utf8()};
@@ -105,7 +100,7 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
         if (fds[0].revents != 0) {
             bool redraw = false;
             for (int signal : signals.take()) {
-                if (signal != SIGWINCH && signal != SIGCONT) return signal_status(signal);
+                if (const std::optional<int> status = ending_status(signal)) return status;
                 redraw = true;
             }
             // Resized, or back from being stopped: the terminal may have
@@ -115,7 +110,8 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
                 show(video);
             }
         }
-        if (fds[1].revents != 0 && !input.read()) return signal_status(SIGHUP);
+        // The terminal has gone: as good as hung up.
+        if (fds[1].revents != 0 && !input.read()) return ending_status(SIGHUP);
         if (deadline && Clock::now() >= *deadline) {
             input.deliver(keys);
             return std::nullopt;

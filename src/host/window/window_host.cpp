@@ -12,7 +12,7 @@
 #include "host/window/cursor_blink.h"
 #include "host/window/key_map.h"
 #include "host/window/monitor.h"
-#include "host/window/signal_watch.h"
+#include "host/window/signal_relay.h"
 #include "pc/hardware/keyboard.h"
 #include "pc/hardware/video_adapter.h"
 
@@ -21,7 +21,6 @@ namespace host {
 namespace {
 
 using Clock = CursorBlink::Clock;
-
 
 Uint32 register_signal_event() {
     const Uint32 type = SDL_RegisterEvents(1);
@@ -47,7 +46,7 @@ struct WindowHost::State {
     explicit State(render::Font f)
         : font(std::move(f)),
           signal_event(register_signal_event()),
-          watch(blocked, [type = signal_event](int signal) {
+          relay(signals, [type = signal_event](int signal) {
               SDL_Event event{};
               event.type = type;
               event.user.code = signal;
@@ -106,7 +105,8 @@ struct WindowHost::State {
                 for (WORD key : text_keys(event.text.text)) typed.push_back(key);
                 break;
             default:
-                if (event.type == signal_event) end(exit_signal_base + event.user.code);
+                if (event.type != signal_event) break;
+                if (const std::optional<int> status = ending_status(event.user.code)) end(*status);
                 break;
         }
     }
@@ -124,11 +124,11 @@ struct WindowHost::State {
         if (!quit) quit = status;
     }
 
-    BlockedSignals blocked;  // before SDL starts a thread that could take them
+    SignalWatcher signals;
     render::Font font;
     Monitor monitor;
     Uint32 signal_event;
-    SignalWatch watch;  // stopped before SDL is shut down
+    SignalRelay relay;  // stopped before SDL is shut down
     CursorBlink blink{Clock::now()};
     std::deque<WORD> typed;
     std::optional<int> quit;
