@@ -22,14 +22,9 @@ bool KeyInput::read() {
 }
 
 void KeyInput::decode(bool more_may_follow) {
-    bytes_.erase(0, decode_keys(bytes_, more_may_follow, keys_));
-}
-
-void KeyInput::deliver(pc::Keyboard& keys) {
-    while (!keys_.empty() && !keys.full()) {
-        keys.push(keys_.front());
-        keys_.pop_front();
-    }
+    std::deque<WORD> decoded;
+    bytes_.erase(0, decode_keys(bytes_, more_may_follow, decoded));
+    for (WORD key : decoded) keys_.push(key);
 }
 
 }  // namespace host

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <deque>
 #include <string>
 
-#include "pc/hardware/keyboard.h"
+#include "host/common/key_queue.h"
 
 namespace host {
 
@@ -22,14 +21,14 @@ class KeyInput {
     // Nothing more came soon enough: an unfinished sequence is what it is.
     void finish() { decode(false); }
     // Moves keys into `keys` while it has room.
-    void deliver(pc::Keyboard& keys);
+    void deliver(pc::Keyboard& keys) { keys_.deliver(keys); }
 
   private:
     void decode(bool more_may_follow);
 
     int fd_;
     std::string bytes_;
-    std::deque<WORD> keys_;
+    KeyQueue keys_;
 };
 
 }  // namespace host

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
+#include "host/common/key_queue.h"
 #include "host/exit_status.h"
 #include "host/render/font.h"
 #include "host/render/text_image.h"
@@ -61,7 +61,7 @@ struct WindowHost::State {
         for (;;) {
             SDL_Event event;
             while (SDL_PollEvent(&event) == 1) handle(event);
-            feed(keys);
+            typed.deliver(keys);
             if (quit) return quit;
             const Clock::time_point now = Clock::now();
             show(video, now);
@@ -98,25 +98,16 @@ struct WindowHost::State {
                 if (toggles_full_screen(event.key.keysym)) {
                     monitor.toggle_full_screen();
                 } else if (const std::optional<WORD> key = bios_key(event.key.keysym)) {
-                    typed.push_back(*key);
+                    typed.push(*key);
                 }
                 break;
             case SDL_TEXTINPUT:
-                for (WORD key : text_keys(event.text.text)) typed.push_back(key);
+                for (WORD key : text_keys(event.text.text)) typed.push(key);
                 break;
             default:
                 if (event.type != signal_event) break;
                 if (const std::optional<int> status = ending_status(event.user.code)) end(*status);
                 break;
-        }
-    }
-
-    // The PC's buffer takes 15 keys; the rest wait here, so that nothing
-    // typed ahead (or pasted) is lost.
-    void feed(pc::Keyboard& keys) {
-        while (!typed.empty() && !keys.full()) {
-            keys.push(typed.front());
-            typed.pop_front();
         }
     }
 
@@ -130,7 +121,7 @@ struct WindowHost::State {
     Uint32 signal_event;
     SignalRelay relay;  // stopped before SDL is shut down
     CursorBlink blink{Clock::now()};
-    std::deque<WORD> typed;
+    KeyQueue typed;
     std::optional<int> quit;
 };
 
