@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 
+#include "host/common/graphical_display.h"
 #include "host/common/key_queue.h"
 #include "host/exit_status.h"
 #include "host/render/font.h"
@@ -126,8 +126,8 @@ struct WindowHost::State {
 };
 
 std::unique_ptr<WindowHost> WindowHost::open(std::string& why_not) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        why_not = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (!graphical_display_available()) {
+        why_not = no_graphical_display;
         return nullptr;
     }
     render::Font font = render::load_console_font();
