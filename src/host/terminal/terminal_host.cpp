@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include <string>
 
 #include "host/common/signal_watcher.h"
-#include "host/exit_status.h"
 #include "host/render/image.h"
 #include "host/terminal/deferred_output.h"
 #include "host/terminal/key_input.h"
@@ -29,10 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the rest of an escape sequence may take to come after its ESC
-// before the ESC counts as the key alone.
-constexpr std::chrono::milliseconds escape_wait{50};
-
 void write_all(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = write(fd, text.data(), text.size());
@@ -44,15 +40,10 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
-int poll_timeout(std::optional<Clock::time_point> deadline, bool escape_pending) {
-    using std::chrono::milliseconds;
-    std::optional<milliseconds> timeout;
-    if (deadline) {
-        timeout = std::chrono::ceil<milliseconds>(*deadline - Clock::now());
-        if (*timeout < milliseconds::zero()) timeout = milliseconds::zero();
-    }
-    if (escape_pending && (!timeout || *timeout > escape_wait)) timeout = escape_wait;
-    return timeout ? static_cast<int>(timeout->count()) : -1;
+int poll_timeout(std::optional<Clock::time_point> deadline) {
+    if (!deadline) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    return static_cast<int>(std::max<decltype(left)::rep>(left.count(), 0));
 }
 
 }  // namespace
@@ -91,12 +82,11 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
         input.deliver(keys);
         if (until_key && !keys.empty()) return std::nullopt;
         pollfd fds[] = {{signals.fd(), POLLIN, 0}, {input.fd(), POLLIN, 0}};
-        const int ready = poll(fds, 2, poll_timeout(deadline, input.unfinished()));
+        const int ready = poll(fds, 2, poll_timeout(deadline));
         if (ready < 0) {
             if (errno == EINTR) continue;
             throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
         }
-        if (ready == 0 && input.unfinished()) input.finish();
         if (fds[0].revents != 0) {
             bool redraw = false;
             for (int signal : signals.take()) {
