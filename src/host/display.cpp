@@ -1,11 +1,11 @@
 #include "host/display.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
+#include "host/common/graphical_display.h"
 #include "host/headless/headless_host.h"
 #include "host/terminal/terminal_host.h"
 #include "host/window/window_host.h"
@@ -41,10 +41,6 @@ OpenedDisplay window(std::string& why_not) {
     return {std::move(w), {}};
 }
 
-bool graphical_display_set() {
-    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-}
-
 }  // namespace
 
 OpenedDisplay open_display(const Options& options) {
@@ -65,7 +61,7 @@ OpenedDisplay open_display(const Options& options) {
         case Display::automatic:
             break;
     }
-    if (graphical_display_set()) {
+    if (graphical_display_available()) {
         OpenedDisplay opened = window(why_not);
         if (opened.host) return opened;
     }

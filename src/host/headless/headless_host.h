@@ -11,9 +11,7 @@ namespace host {
 // No display: keys come from a key script, one each time the program waits
 // for one, and time is virtual, so a pause passes at once.
 class HeadlessHost final : public pc::Host {
-public:
-    // Exit status when the program waits for a key the script does not have.
-
+  public:
     // Standard output goes to `out` as well, unless it is null.
     explicit HeadlessHost(std::string_view script, std::FILE* out = stdout)
         : script_(script), out_(out) {}
@@ -30,7 +28,7 @@ public:
     // What the program wrote to standard output.
     const std::string& output() const { return output_; }
 
-private:
+  private:
     KeyScript script_;
     unsigned long seconds_ = 0;
     std::string output_;

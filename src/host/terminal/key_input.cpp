@@ -1,35 +1,46 @@
 #include "host/terminal/key_input.h"
 
-#include <unistd.h>
+#include <stdexcept>
 
-#include <cerrno>
-
-#include "host/terminal/key_decoder.h"
+#include "host/terminal/curses_keys.h"
 
 namespace host {
 
-bool KeyInput::read() {
-    char buffer[256];
-    ssize_t count;
-    do {
-        count = ::read(fd_, buffer, sizeof buffer);
-    } while (count < 0 && errno == EINTR);
-    if (count < 0 && errno == EAGAIN) return true;
-    if (count <= 0) return false;
-    bytes_.append(buffer, static_cast<std::size_t>(count));
-    decode(true);
-    return true;
-}
+namespace {
 
-void KeyInput::decode(bool more_may_follow) {
-    bytes_.erase(0, decode_keys(bytes_, more_may_follow, keys_));
-}
+// How long the rest of a key's sequence may take to come after its ESC
+// before the ESC counts as the key alone: long enough for a sequence to
+// arrive whole, short enough for ESC to act at once.
+constexpr int escape_delay_ms = 25;
 
-void KeyInput::deliver(pc::Keyboard& keys) {
-    while (!keys_.empty() && !keys.full()) {
-        keys.push(keys_.front());
-        keys_.pop_front();
+// Keys as most terminals send them, also where the terminal's description
+// names the sequence otherwise or not at all: Shift-TAB as xterm sends it
+// (the Linux console's description makes it a key of its own), and Home and
+// End as the VT220 did and tmux and PuTTY do.
+constexpr struct {
+    const char* sequence;
+    int code;
+} common_keys[] = {{"\033[Z", KEY_BTAB}, {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}};
+
+}  // namespace
+
+KeyInput::KeyInput(int fd) : fd_(fd), pad_(newpad(1, 1)) {
+    if (!pad_) throw std::runtime_error("cannot read keys: curses made no pad");
+    keypad(pad_.get(), TRUE);
+    // Only what has come: the host waits in poll(), for signals too.
+    nodelay(pad_.get(), TRUE);
+    set_escdelay(escape_delay_ms);
+    for (const auto& key : common_keys) {
+        if (key_defined(key.sequence) != key.code) define_key(key.sequence, key.code);
     }
+}
+
+bool KeyInput::read() {
+    bool came = false;
+    for (int code; (code = wgetch(pad_.get())) != ERR; came = true) {
+        if (const std::optional<WORD> key = curses_bios_key(code)) keys_.push(*key);
+    }
+    return came;
 }
 
 }  // namespace host

@@ -1,35 +1,37 @@
 #pragma once
 
-#include <deque>
-#include <string>
+#include <curses.h>
 
-#include "pc/hardware/keyboard.h"
+#include <memory>
+
+#include "host/common/key_queue.h"
 
 namespace host {
 
-// The keys the person types at the terminal: bytes read from it, decoded,
-// and held until the PC's keyboard buffer has room for them.
+// The keys the person types at the terminal, as curses decodes them from
+// the sequences its terminal description names, held until the PC's
+// keyboard buffer has room for them. Needs curses started on the terminal
+// that `fd` reads, and ends before it.
 class KeyInput {
   public:
-    explicit KeyInput(int fd) : fd_(fd) {}
+    explicit KeyInput(int fd);  // throws std::runtime_error
 
     int fd() const { return fd_; }
-    // Reads what the terminal has sent (call when poll() says so); false at
-    // the end of input, when the terminal has gone.
+    // Takes what the terminal has sent (call when poll() says so); false
+    // when nothing came: at the end of input, when the terminal has gone.
     bool read();
-    // Whether the bytes so far end in the start of an escape sequence.
-    bool unfinished() const { return !bytes_.empty(); }
-    // Nothing more came soon enough: an unfinished sequence is what it is.
-    void finish() { decode(false); }
     // Moves keys into `keys` while it has room.
-    void deliver(pc::Keyboard& keys);
+    void deliver(pc::Keyboard& keys) { keys_.deliver(keys); }
 
   private:
-    void decode(bool more_may_follow);
+    struct Delete {
+        void operator()(WINDOW* window) const { delwin(window); }
+    };
 
     int fd_;
-    std::string bytes_;
-    std::deque<WORD> keys_;
+    // Keys are read from a pad: reading from a window would first draw it.
+    std::unique_ptr<WINDOW, Delete> pad_;
+    KeyQueue keys_;
 };
 
 }  // namespace host

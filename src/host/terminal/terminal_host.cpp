@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -12,12 +13,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/exit_status.h"
+#include "host/common/signal_watcher.h"
 #include "host/render/image.h"
 #include "host/terminal/deferred_output.h"
 #include "host/terminal/key_input.h"
 #include "host/terminal/picture.h"
-#include "host/terminal/signal_pipe.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/text_screen.h"
 #include "pc/hardware/keyboard.h"
@@ -28,15 +28,6 @@ namespace host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How long the rest of an escape sequence may take to come after its ESC
-// before the ESC counts as the key alone.
-constexpr std::chrono::milliseconds escape_wait{50};
-
-// The status of a run ended by `signal`.
-int signal_status(int signal) {
-    return exit_signal_base + signal;
-}
 
 void write_all(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -49,15 +40,10 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
-int poll_timeout(std::optional<Clock::time_point> deadline, bool escape_pending) {
-    using std::chrono::milliseconds;
-    std::optional<milliseconds> timeout;
-    if (deadline) {
-        timeout = std::chrono::ceil<milliseconds>(*deadline - Clock::now());
-        if (*timeout < milliseconds::zero()) timeout = milliseconds::zero();
-    }
-    if (escape_pending && (!timeout || *timeout > escape_wait)) timeout = escape_wait;
-    return timeout ? static_cast<int>(timeout->count()) : -1;
+int poll_timeout(std::optional<Clock::time_point> deadline) {
+    if (!deadline) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    return static_cast<int>(std::max<decltype(left)::rep>(left.count(), 0));
 }
 
 }  // namespace
@@ -66,7 +52,7 @@ struct TerminalHost::State {
     // Ended in the reverse order: the output comes after the terminal is back.
     DeferredOutput output;
     // Before curses starts, which then leaves these signals alone.
-    SignalPipe signals;
+    SignalWatcher signals{SIGWINCH, SIGCONT};
     TerminalSession session;
     KeyInput input{STDIN_FILENO};
     TextScreen text{session.utf8()};
@@ -96,16 +82,15 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
         input.deliver(keys);
         if (until_key && !keys.empty()) return std::nullopt;
         pollfd fds[] = {{signals.fd(), POLLIN, 0}, {input.fd(), POLLIN, 0}};
-        const int ready = poll(fds, 2, poll_timeout(deadline, input.unfinished()));
+        const int ready = poll(fds, 2, poll_timeout(deadline));
         if (ready < 0) {
             if (errno == EINTR) continue;
             throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
         }
-        if (ready == 0 && input.unfinished()) input.finish();
         if (fds[0].revents != 0) {
             bool redraw = false;
             for (int signal : signals.take()) {
-                if (signal != SIGWINCH && signal != SIGCONT) return signal_status(signal);
+                if (const std::optional<int> status = ending_status(signal)) return status;
                 redraw = true;
             }
             // Resized, or back from being stopped: the terminal may have
@@ -115,7 +100,8 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
                 show(video);
             }
         }
-        if (fds[1].revents != 0 && !input.read()) return signal_status(SIGHUP);
+        // The terminal has gone: as good as hung up.
+        if (fds[1].revents != 0 && !input.read()) return ending_status(SIGHUP);
         if (deadline && Clock::now() >= *deadline) {
             input.deliver(keys);
             return std::nullopt;

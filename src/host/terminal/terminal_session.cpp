@@ -33,9 +33,10 @@ TermiosGuard::~TermiosGuard() {
     tcsetattr(fd_, TCSADRAIN, &saved_);
 }
 
-CursesScreen::CursesScreen() : screen_(newterm(nullptr, stdout, stdin)) {
+CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* type)
+    : screen_(newterm(type, out, in)) {
     if (screen_ == nullptr) {
-        const char* term = std::getenv("TERM");
+        const char* term = type != nullptr ? type : std::getenv("TERM");
         throw std::runtime_error(std::string("cannot draw on a terminal of type ") +
                                  (term != nullptr ? term : "(none)"));
     }

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <termios.h>
 
+#include <cstdio>
 #include <string>
 
 namespace host {
@@ -44,12 +45,15 @@ class TermiosGuard {
     termios saved_;
 };
 
-// A curses screen on standard input and output: the alternate screen, keys
-// unechoed and unbuffered (signals still come from the keyboard), output
-// translated nowhere. Ends curses when it ends.
+// A curses screen on a terminal, standard input and output unless told:
+// the alternate screen, keys unechoed and unbuffered (signals still come
+// from the keyboard), output translated nowhere. Of the type TERM names
+// unless `type`. Ends curses when it ends.
 class CursesScreen {
   public:
-    CursesScreen();  // throws std::runtime_error
+    // Throws std::runtime_error.
+    explicit CursesScreen(std::FILE* out = stdout, std::FILE* in = stdin,
+                          const char* type = nullptr);
     ~CursesScreen();
     CursesScreen(const CursesScreen&) = delete;
     CursesScreen& operator=(const CursesScreen&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/terminal/text_palette.h"
+#include "host/terminal/curses_colours.h"
 #include "pc/hardware/video_adapter.h"
 
 namespace host {

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <deque>
 
+#include "host/common/graphical_display.h"
+#include "host/common/key_queue.h"
 #include "host/exit_status.h"
 #include "host/render/font.h"
 #include "host/render/text_image.h"
 #include "host/window/cursor_blink.h"
 #include "host/window/key_map.h"
 #include "host/window/monitor.h"
-#include "host/window/signal_watch.h"
+#include "host/window/signal_relay.h"
 #include "pc/hardware/keyboard.h"
 #include "pc/hardware/video_adapter.h"
 
@@ -21,7 +21,6 @@ namespace host {
 namespace {
 
 using Clock = CursorBlink::Clock;
-
 
 Uint32 register_signal_event() {
     const Uint32 type = SDL_RegisterEvents(1);
@@ -47,7 +46,7 @@ struct WindowHost::State {
     explicit State(render::Font f)
         : font(std::move(f)),
           signal_event(register_signal_event()),
-          watch(blocked, [type = signal_event](int signal) {
+          relay(signals, [type = signal_event](int signal) {
               SDL_Event event{};
               event.type = type;
               event.user.code = signal;
@@ -62,7 +61,7 @@ struct WindowHost::State {
         for (;;) {
             SDL_Event event;
             while (SDL_PollEvent(&event) == 1) handle(event);
-            feed(keys);
+            typed.deliver(keys);
             if (quit) return quit;
             const Clock::time_point now = Clock::now();
             show(video, now);
@@ -99,24 +98,16 @@ struct WindowHost::State {
                 if (toggles_full_screen(event.key.keysym)) {
                     monitor.toggle_full_screen();
                 } else if (const std::optional<WORD> key = bios_key(event.key.keysym)) {
-                    typed.push_back(*key);
+                    typed.push(*key);
                 }
                 break;
             case SDL_TEXTINPUT:
-                for (WORD key : text_keys(event.text.text)) typed.push_back(key);
+                for (WORD key : text_keys(event.text.text)) typed.push(key);
                 break;
             default:
-                if (event.type == signal_event) end(exit_signal_base + event.user.code);
+                if (event.type != signal_event) break;
+                if (const std::optional<int> status = ending_status(event.user.code)) end(*status);
                 break;
-        }
-    }
-
-    // The PC's buffer takes 15 keys; the rest wait here, so that nothing
-    // typed ahead (or pasted) is lost.
-    void feed(pc::Keyboard& keys) {
-        while (!typed.empty() && !keys.full()) {
-            keys.push(typed.front());
-            typed.pop_front();
         }
     }
 
@@ -124,19 +115,19 @@ struct WindowHost::State {
         if (!quit) quit = status;
     }
 
-    BlockedSignals blocked;  // before SDL starts a thread that could take them
+    SignalWatcher signals;
     render::Font font;
     Monitor monitor;
     Uint32 signal_event;
-    SignalWatch watch;  // stopped before SDL is shut down
+    SignalRelay relay;  // stopped before SDL is shut down
     CursorBlink blink{Clock::now()};
-    std::deque<WORD> typed;
+    KeyQueue typed;
     std::optional<int> quit;
 };
 
 std::unique_ptr<WindowHost> WindowHost::open(std::string& why_not) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        why_not = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (!graphical_display_available()) {
+        why_not = no_graphical_display;
         return nullptr;
     }
     render::Font font = render::load_console_font();

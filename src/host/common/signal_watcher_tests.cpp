@@ -3,7 +3,8 @@
 
 #include <stdexcept>
 
-#include "host/terminal/signal_pipe.h"
+#include "host/common/signal_watcher.h"
+#include "host/exit_status.h"
 
 namespace host {
 namespace {
@@ -13,8 +14,8 @@ bool readable(int fd) {
     return poll(&p, 1, 0) == 1;
 }
 
-TEST(SignalPipe, SignalsWakeThePipeInOrder) {
-    SignalPipe signals;
+TEST(SignalWatcher, SignalsWakeThePipeInOrder) {
+    SignalWatcher signals{SIGWINCH, SIGCONT};
     EXPECT_FALSE(readable(signals.fd()));
     raise(SIGTERM);
     raise(SIGWINCH);
@@ -27,14 +28,14 @@ TEST(SignalPipe, SignalsWakeThePipeInOrder) {
     EXPECT_TRUE(signals.take().empty());
 }
 
-TEST(SignalPipe, GivesThePreviousHandlersBack) {
+TEST(SignalWatcher, GivesThePreviousHandlersBack) {
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction before;
     sigaction(SIGHUP, &ignore, &before);
     {
-        SignalPipe signals;
-        EXPECT_THROW(SignalPipe second, std::logic_error);
+        SignalWatcher signals;
+        EXPECT_THROW(SignalWatcher second, std::logic_error);
         struct sigaction during;
         sigaction(SIGHUP, nullptr, &during);
         EXPECT_NE(during.sa_handler, SIG_IGN);
@@ -42,7 +43,15 @@ TEST(SignalPipe, GivesThePreviousHandlersBack) {
     struct sigaction after;
     sigaction(SIGHUP, &before, &after);
     EXPECT_EQ(after.sa_handler, SIG_IGN);
-    SignalPipe again;  // the first one let go
+    SignalWatcher again;  // the first one let go
+}
+
+TEST(SignalWatcher, OnlyTheEndingSignalsEndARun) {
+    EXPECT_EQ(ending_status(SIGINT), exit_signal_base + 2);
+    EXPECT_EQ(ending_status(SIGHUP), exit_signal_base + 1);
+    EXPECT_EQ(ending_status(SIGTERM), exit_signal_base + 15);
+    EXPECT_EQ(ending_status(SIGWINCH), std::nullopt);
+    EXPECT_EQ(ending_status(SIGCONT), std::nullopt);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "host/terminal/text_palette.h"
+#include "host/terminal/curses_colours.h"
 
 #include <array>
 

@@ -2,6 +2,10 @@
 
 #include "pc/hardware/types.h"
 
+// The PC's text attributes in the terminal's colours: curses colour numbers,
+// pairs and emphasis. (The VGA's own colours, as RGB, are
+// render::text_palette.)
+
 namespace host {
 
 // How many colours the terminal can show, as far as the text screen cares.

@@ -3,12 +3,12 @@
 
 #include <set>
 
-#include "host/terminal/text_palette.h"
+#include "host/terminal/curses_colours.h"
 
 namespace host {
 namespace {
 
-TEST(TextPalette, PcColoursInCursesNumbers) {
+TEST(CursesColours, PcColoursInCursesNumbers) {
     using D = ColorDepth;
     const struct {
         BYTE attribute;
@@ -46,7 +46,7 @@ TEST(TextPalette, PcColoursInCursesNumbers) {
     }
 }
 
-TEST(TextPalette, OnePairForEachLookWithinTheTerminalsPairs) {
+TEST(CursesColours, OnePairForEachLookWithinTheTerminalsPairs) {
     for (ColorDepth depth : {ColorDepth::eight, ColorDepth::sixteen, ColorDepth::xterm256}) {
         std::set<short> pairs;
         std::set<std::pair<short, short>> looks;
@@ -62,7 +62,7 @@ TEST(TextPalette, OnePairForEachLookWithinTheTerminalsPairs) {
     }
 }
 
-TEST(TextPalette, DepthFromWhatTheTerminalHas) {
+TEST(CursesColours, DepthFromWhatTheTerminalHas) {
     EXPECT_EQ(color_depth(256, 65536), ColorDepth::xterm256);
     EXPECT_EQ(color_depth(256, 64), ColorDepth::eight);
     EXPECT_EQ(color_depth(16, 256), ColorDepth::sixteen);
@@ -71,7 +71,7 @@ TEST(TextPalette, DepthFromWhatTheTerminalHas) {
     EXPECT_EQ(color_depth(8, 8), ColorDepth::monochrome);
 }
 
-TEST(TextPalette, MonochromeMarksBrightTextAndLightBackgrounds) {
+TEST(CursesColours, MonochromeMarksBrightTextAndLightBackgrounds) {
     EXPECT_TRUE(cell_style(0x1F, ColorDepth::monochrome).bold);
     EXPECT_FALSE(cell_style(0x1F, ColorDepth::monochrome).reverse);
     EXPECT_TRUE(cell_style(0x70, ColorDepth::monochrome).reverse);
