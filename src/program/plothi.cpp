@@ -75,6 +75,24 @@ void write_span(std::uint32_t address, const WORD* colors, std::uint32_t bytes) 
     std::memcpy(&Vid_Window[static_cast<WORD>(address & 0xFFFF)], colors, bytes);
 }
 
+ROW_CODE void hicolor_row(const BYTE* pixels, WORD* colors, int count, int bytes) {
+    for (int i = 0; i < count; i += row_step, pixels += row_step * bytes, colors += row_step) {
+        Words8 words;
+        switch (bytes) {
+            case 2: words = load<Words8>(pixels) & 0x7FFF; break;
+            case 3:
+                words = low_words(hicolor_lanes(spread_3(load<Bytes16>(pixels))),
+                                  hicolor_lanes(spread_3(load<Bytes16>(pixels + 12))));
+                break;
+            default:
+                words = low_words(hicolor_lanes(load<Lanes4>(pixels)),
+                                  hicolor_lanes(load<Lanes4>(pixels + 16)));
+                break;
+        }
+        std::memcpy(colors, &words, sizeof words);
+    }
+}
+
 }  // namespace
 
 void plothi_startup() {
@@ -146,22 +164,8 @@ WORD Set_Page(WORD page) {
     return static_cast<WORD>(dos::int86(0x10, &regs, &regs));
 }
 
-ROW_CODE void HiColor_Row(const BYTE* pixels, WORD* colors, int count, int bytes) {
-    for (int i = 0; i < count; i += row_step, pixels += row_step * bytes, colors += row_step) {
-        Words8 words;
-        switch (bytes) {
-            case 2: words = load<Words8>(pixels) & 0x7FFF; break;
-            case 3:
-                words = low_words(hicolor_lanes(spread_3(load<Bytes16>(pixels))),
-                                  hicolor_lanes(spread_3(load<Bytes16>(pixels + 12))));
-                break;
-            default:
-                words = low_words(hicolor_lanes(load<Lanes4>(pixels)),
-                                  hicolor_lanes(load<Lanes4>(pixels + 16)));
-                break;
-        }
-        std::memcpy(colors, &words, sizeof words);
-    }
+void HiColor_Row(const BYTE* pixels, WORD* colors, int count, int bytes) {
+    hicolor_row(pixels, colors, count, bytes);
 }
 
 void plot_row(WORD x, WORD y, const WORD* colors, WORD count, int backwards) {
