@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/render/image.h"
+#include "host/render/frame_image.h"
 #include "tools/samples.h"
 #include "viewer_harness.h"
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "host/recorder/snapshot.h"
+#include "host/render/png_writer.h"
 #include "host/render/text_image.h"
 #include "pc/hardware/keyboard.h"
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "host/render/image.h"
 #include "pc/hardware/video_adapter.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/render/image.h"
+#include "host/render/frame_image.h"
 
 namespace render {
 

@@ -1,10 +1,10 @@
+#include "host/render/png_writer.h"
+
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
-
-#include "host/render/image.h"
 
 namespace render {
 
@@ -16,7 +16,7 @@ struct FileCloser {
 
 // libpng's write structures, released however the write ends.
 class PngWriter {
-public:
+  public:
     PngWriter() {
         png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         if (png_ != nullptr) info_ = png_create_info_struct(png_);
@@ -43,7 +43,7 @@ public:
         return true;
     }
 
-private:
+  private:
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/render/frame_image.h"
+
 namespace render {
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "host/exit_status.h"
-#include "host/render/image.h"
+#include "host/render/frame_image.h"
 #include "host/terminal/deferred_output.h"
 #include "host/terminal/key_input.h"
 #include "host/terminal/picture.h"
