@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <numeric>
 #include <random>
 #include <string>
@@ -35,7 +36,7 @@ constexpr int menu_size = 120;
 // Ends the whole test process, saying why, when a run does not come back,
 // so that a hang fails instead of stalling the suite.
 class HangGuard {
-public:
+  public:
     HangGuard() {
         struct sigaction action {};
         action.sa_handler = [](int) {
@@ -53,7 +54,7 @@ public:
     HangGuard(const HangGuard&) = delete;
     HangGuard& operator=(const HangGuard&) = delete;
 
-private:
+  private:
     static constexpr unsigned guard_seconds = 120;
     struct sigaction previous_ {};
 };
@@ -116,7 +117,7 @@ std::vector<int> opened_markers(const ViewerRun& run) {
 
 // Events that inotify saw on one path; the watch ends when it goes.
 class Watch {
-public:
+  public:
     Watch(const fs::path& path, std::uint32_t mask) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         if (fd_ < 0 || inotify_add_watch(fd_, path.c_str(), mask) < 0) {
             throw std::runtime_error("cannot watch " + path.string());
@@ -144,7 +145,7 @@ public:
         return seen;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -555,7 +556,8 @@ TEST(ReadOnlyViewer, WritesNothingToTheDirectoryItShows) {
     EXPECT_TRUE(run.out.ends_with(farewell)) << run.out;
     int pictures_shown = 0;
     for (const auto& [name, bytes] : recording(plain.path())) {
-        pictures_shown += name.ends_with(".json") && bytes.find("\"mode\": 27") == 1;
+        pictures_shown += name.ends_with(".json") &&
+                          nlohmann::json::parse(bytes).at("mode") != pc::VideoAdapter::text_mode;
     }
     int shown_samples = 0;
     for (const samples::Sample& sample : all) shown_samples += !sample.refused;
