@@ -29,13 +29,14 @@ TEST(Executable, HelpVersionAndBadOptions) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--display=headless"), std::string::npos);
     EXPECT_EQ(velmoq({"--version"}).out, "velmoq 1.0\n");
+    EXPECT_EQ(velmoq({"--display", "tv"}).err,
+              "velmoq: unknown display 'tv' for --display (auto, window, terminal or headless)\n"
+              "Try 'velmoq --help'.\n");
 
     const std::vector<std::string> bad[] = {
-        {"--display=tv"},
-        {"--frobnicate"},
-        {"--keys"},
-        {"--keys", "k", "--display=terminal"},
-        {"--display=headless", "--keys", "/nonexistent/keys"},
+        {"--display=tv"}, {"--frobnicate"},
+        {"--keys"},       {"--keys", "k", "--display=terminal"},
+        {"pictures"},     {"--display=headless", "--keys", "/nonexistent/keys"},
     };
     for (const auto& args : bad) {
         Result r = velmoq(args);

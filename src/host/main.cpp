@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return host::exit_normal;
     }
     if (parsed.options.version) {
-        std::puts("velmoq 1.0");
+        std::puts("velmoq " VELMOQ_VERSION);
         return host::exit_normal;
     }
     try {
