@@ -10,7 +10,8 @@
 namespace render {
 namespace {
 
-// The file's pixels decoded by libpng as 24-bit RGB.
+// The file's pixels decoded by libpng as 24-bit RGB; libpng checks the
+// file's checksums too.
 RgbImage decode(const std::string& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -31,44 +32,66 @@ std::pair<int, int> depth_and_type(const std::string& file) {
     return {static_cast<unsigned char>(file.at(24)), static_cast<unsigned char>(file.at(25))};
 }
 
-TEST(PngEncoder, RgbPixelsComeBackAsTheyWere) {
-    RgbImage image{5, 3, {}};
-    for (int i = 0; i < 5 * 3 * 3; ++i) image.pixels.push_back(static_cast<std::uint8_t>(i * 17));
-    const std::string file = encode_png(image);
-    EXPECT_EQ(depth_and_type(file), std::make_pair(8, PNG_COLOR_TYPE_RGB));
-    const RgbImage decoded = decode(file);
-    EXPECT_EQ(decoded.width, 5);
-    EXPECT_EQ(decoded.height, 3);
-    EXPECT_EQ(decoded.pixels, image.pixels);
+// Bytes that differ from pixel to pixel and from row to row, so that a row
+// or strip of rows out of place shows.
+std::uint8_t pattern(int x, int y, int c) {
+    return static_cast<std::uint8_t>(x * 7 + y * 13 + c * 101 + (x * y >> 5));
 }
 
-// An odd width, so that the last pixel of a row shares no byte with the
-// next row's first; each colour of the palette distinct.
-TEST(PngEncoder, IndexedPixelsShowTheirPaletteColours) {
-    for (const int colours : {16, 17, 256}) {
-        std::vector<Rgb> palette;
-        for (int i = 0; i < colours; ++i) {
-            palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-                               static_cast<std::uint8_t>(i * 7)});
+// Large images are compressed in strips on several threads: the joins
+// must not show.
+TEST(PngEncoder, RgbPixelsComeBackAsTheyWere) {
+    for (const auto& [width, height] : {std::pair{5, 3}, {800, 600}}) {
+        RgbImage image{width, height, {}};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < 3; ++c) image.pixels.push_back(pattern(x, y, c));
+            }
         }
-        IndexedImage image{7, 3, {}, palette};
-        for (int i = 0; i < 7 * 3; ++i) {
-            image.pixels.push_back(static_cast<std::uint8_t>((i * 5) % colours));
+        const std::string file = encode_png(image);
+        EXPECT_EQ(depth_and_type(file), std::make_pair(8, PNG_COLOR_TYPE_RGB));
+        const RgbImage decoded = decode(file);
+        EXPECT_EQ(decoded.width, width);
+        EXPECT_EQ(decoded.height, height);
+        EXPECT_TRUE(decoded.pixels == image.pixels) << width << "x" << height;
+    }
+}
+
+// Odd widths, so that the last pixel of a row at 4 bits shares its byte
+// with no other; each colour of the palette distinct.
+TEST(PngEncoder, IndexedPixelsShowTheirPaletteColours) {
+    const struct {
+        int colours;
+        int width;
+        int height;
+    } cases[] = {{16, 7, 3}, {17, 7, 3}, {256, 7, 3}, {16, 2001, 1000}};
+    for (const auto& c : cases) {
+        std::vector<Rgb> palette;
+        for (int i = 0; i < c.colours; ++i) {
+            palette.push_back({pattern(i, 0, 0), pattern(i, 0, 1), pattern(i, 0, 2)});
+        }
+        IndexedImage image{c.width, c.height, {}, palette};
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) image.pixels.push_back(pattern(x, y, 0) % c.colours);
         }
         const std::string file = encode_png(image);
         EXPECT_EQ(depth_and_type(file),
-                  std::make_pair(colours <= 16 ? 4 : 8, PNG_COLOR_TYPE_PALETTE));
+                  std::make_pair(c.colours <= 16 ? 4 : 8, PNG_COLOR_TYPE_PALETTE));
         const RgbImage decoded = decode(file);
-        ASSERT_EQ(decoded.width, 7);
-        ASSERT_EQ(decoded.height, 3);
-        for (int y = 0; y < 3; ++y) {
-            for (int x = 0; x < 7; ++x) {
+        ASSERT_EQ(decoded.width, c.width);
+        ASSERT_EQ(decoded.height, c.height);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
                 const Rgb expected = palette[image.row(y)[x]];
                 const std::uint8_t* p = decoded.at(x, y);
-                EXPECT_EQ((Rgb{p[0], p[1], p[2]}), expected)
-                    << colours << " colours, at " << x << "," << y;
+                if ((Rgb{p[0], p[1], p[2]}) != expected && wrong++ == 0) {
+                    ADD_FAILURE() << c.colours << " colours, " << c.width << "x" << c.height
+                                  << ": wrong at " << x << "," << y;
+                }
             }
         }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
