@@ -1,7 +1,8 @@
 // How fast the viewer gets a picture from disk onto its screen, beside
 // stb_image decoding the same file and the bare cost of reading it and
 // copying a frame; and the whole viewer's time to its menu and from the key
-// at the header screen to the recorded picture.
+// at the header screen to the recorded picture, and the recorder's cost of one
+// screen.
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +11,16 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/passes.h"
 #include "bench/picture_file.h"
 #include "bench/whole_runs.h"
+#include "host/headless/headless_host.h"
+#include "host/recorder/recording_host.h"
+#include "pc/machine.h"
+#include "program/run.h"
 
 namespace {
 
@@ -68,7 +74,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             std::printf("%-10s %14.3f %14.3f %14.3f %8.2f %8.2f\n", size.name().c_str(), v * ns,
                         s * ns, l * ns, v / s, v / l);
         }
-        for (const char* run : {"start_to_menu", "header_key_to_recorded_picture/800x600"}) {
+        for (const char* run : {"start_to_menu", "header_key_to_recorded_picture/800x600",
+                                "record_screen/menu", "record_screen/800x600"}) {
             if (const auto found = seconds_.find(run); found != seconds_.end()) {
                 std::printf("%s: %.2f ms\n", run, median(run) * 1e3);
             }
@@ -146,6 +153,25 @@ void register_whole_runs(const ScratchDir& dir) {
             }
         })
         ->UseManualTime();
+
+    // One screen recorded as --record does: the menu, and the picture.
+    const std::pair<const char*, std::size_t> recorded[] = {
+        {"record_screen/menu", typed.menu_screen},
+        {"record_screen/800x600", typed.menu_screen + 2}};
+    for (const auto& [name, screen] : recorded) {
+        benchmark::RegisterBenchmark(name, [typed, screen](benchmark::State& state) {
+            const ScratchDir rec;
+            host::DirectoryRecorder record(rec.path());
+            host::HeadlessHost headless(typed.keys + "\r x\x1b", nullptr);
+            std::size_t screens = 0;
+            host::RecordingHost recording(headless, [&](const pc::VideoAdapter& video) {
+                if (++screens == screen)
+                    for (auto _ : state) record(video);
+            });
+            pc::Machine machine(recording);
+            run_velmoq(machine);
+        });
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,14 @@ TEST(Executable, HelpVersionAndBadOptions) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--display=headless"), std::string::npos);
     EXPECT_EQ(velmoq({"--version"}).out, "velmoq 1.0\n");
+    EXPECT_EQ(velmoq({"--display", "tv"}).err,
+              "velmoq: unknown display 'tv' for --display (auto, window, terminal or headless)\n"
+              "Try 'velmoq --help'.\n");
 
     const std::vector<std::string> bad[] = {
-        {"--display=tv"}, {"--frobnicate"}, {"--keys"}, {"--keys", "k", "--display=terminal"},
-        {"--display=headless", "--keys", "/nonexistent/keys"},
+        {"--display=tv"}, {"--frobnicate"},
+        {"--keys"},       {"--keys", "k", "--display=terminal"},
+        {"pictures"},     {"--display=headless", "--keys", "/nonexistent/keys"},
     };
     for (const auto& args : bad) {
         Result r = velmoq(args);
@@ -68,21 +73,56 @@ TEST(Executable, HeadlessRunRecordsEachWaitAndEndsWithTheFarewell) {
     std::snprintf(name, sizeof name, "%04zu.json", screens + 1);
     EXPECT_FALSE(std::filesystem::exists(rec.path() / name));
 
-    const std::string first = slurp(rec.path() / "0001.json");
-    EXPECT_NE(first.find("\"mode\": 3, \"width\": 640, \"height\": 400"), std::string::npos);
-    EXPECT_NE(first.find("\"cursor\": {\"col\": 44, \"row\": 17, \"visible\": true}"),
-              std::string::npos);
-    EXPECT_NE(first.find("\"  FULL PATH NAME WHERE TARGA FILES"), std::string::npos);
-    EXPECT_NE(first.find("\"attr\": [\n  \"1F1F"), std::string::npos);
+    const auto first = nlohmann::json::parse(slurp(rec.path() / "0001.json"));
+    EXPECT_EQ(first.at("mode"), 3);
+    EXPECT_EQ(first.at("width"), 640);
+    EXPECT_EQ(first.at("height"), 400);
+    EXPECT_EQ(first.at("cursor"), nlohmann::json({{"col", 44}, {"row", 17}, {"visible", true}}));
+    const auto text = first.at("text").get<std::vector<std::string>>();
+    const auto attr = first.at("attr").get<std::vector<std::string>>();
+    ASSERT_EQ(text.size(), 25u);
+    ASSERT_EQ(attr.size(), 25u);
+    EXPECT_EQ(text[15].rfind("  FULL PATH NAME WHERE TARGA FILES", 0), 0u) << text[15];
+    EXPECT_EQ(attr[0].rfind("1F1F", 0), 0u) << attr[0];
+    for (int row = 0; row < 25; ++row) {
+        EXPECT_EQ(text[row].size(), 80u) << row;  // all ASCII here
+        EXPECT_EQ(attr[row].size(), 160u) << row;
+    }
 
     // The picture: mode 110h, no text, and its PNG at the mode's size.
     std::snprintf(name, sizeof name, "%04zu", screens - 2);
-    const std::string picture = slurp(rec.path() / (std::string(name) + ".json"));
-    EXPECT_EQ(picture, "{\"mode\": 272, \"width\": 640, \"height\": 480}\n");
+    const auto picture = nlohmann::json::parse(slurp(rec.path() / (std::string(name) + ".json")));
+    EXPECT_EQ(picture, nlohmann::json({{"mode", 272}, {"width", 640}, {"height", 480}}));
     const std::string png = slurp(rec.path() / (std::string(name) + ".png"));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xE0", 8));  // 640x480
+}
+
+// A recorder that cannot write is a host failure: status 4 and a message
+// naming the file or folder and why, whether it fails at the start or on
+// the first screen. (Paths under a regular file or onto a directory fail
+// for root too.)
+TEST(Executable, ARecorderThatCannotWriteEndsWithStatusFour) {
+    ScratchDir dir;
+    dir.write("file", "");
+    std::filesystem::create_directories(dir.path() / "rec" / "0001.json");
+    const struct {
+        std::filesystem::path record;
+        std::string message;
+    } cases[] = {
+        {dir.path() / "file" / "rec", "velmoq: cannot make the recording folder " +
+                                          (dir.path() / "file" / "rec").string() +
+                                          ": Not a directory\n"},
+        {dir.path() / "rec", "velmoq: cannot write " + (dir.path() / "rec" / "0001.json").string() +
+                                 ": Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = velmoq({"--display=headless", "--record", c.record.string()}, "\r");
+        EXPECT_EQ(r.status, 4) << c.record;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 TEST(Executable, AScriptThatRunsOutEndsWithStatusThree) {

@@ -7,17 +7,18 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "host/render/image.h"
+#include "host/render/frame_image.h"
 #include "tools/samples.h"
 #include "viewer_harness.h"
 
@@ -58,22 +59,9 @@ struct Frame {
     int mode = 0;
     int width = 0;
     int height = 0;
-    std::string json;
+    nlohmann::json json;
     fs::path png;
 };
-
-int json_number(const std::string& json, const std::string& key) {
-    const std::string quoted = "\"" + key + "\":";
-    const std::size_t at = json.find(quoted);
-    const std::size_t digits =
-        at == std::string::npos ? at : json.find_first_not_of(' ', at + quoted.size());
-    int value = 0;
-    if (digits == std::string::npos ||
-        std::from_chars(json.data() + digits, json.data() + json.size(), value).ec != std::errc{}) {
-        throw std::runtime_error("no number \"" + key + "\" in a recorded frame");
-    }
-    return value;
-}
 
 // The recorded screens in the order they were shown.
 std::vector<Frame> recorded_frames(const fs::path& directory) {
@@ -84,10 +72,10 @@ std::vector<Frame> recorded_frames(const fs::path& directory) {
     std::vector<Frame> frames;
     for (const fs::path& name : names) {
         Frame frame;
-        frame.json = read_file(name);
-        frame.mode = json_number(frame.json, "mode");
-        frame.width = json_number(frame.json, "width");
-        frame.height = json_number(frame.json, "height");
+        frame.json = nlohmann::json::parse(read_file(name));
+        frame.mode = frame.json.at("mode");
+        frame.width = frame.json.at("width");
+        frame.height = frame.json.at("height");
         frame.png = fs::path(name).replace_extension(".png");
         frames.push_back(std::move(frame));
     }
@@ -158,7 +146,10 @@ std::string difference(const render::RgbImage& expected, const render::RgbImage&
 }
 
 bool shows(const Frame& frame, const std::string& text) {
-    return frame.json.find(text) != std::string::npos;
+    if (!frame.json.contains("text")) return false;
+    const auto rows = frame.json.at("text").get<std::vector<std::string>>();
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const std::string& row) { return row.find(text) != std::string::npos; });
 }
 
 class SampleOnScreen : public testing::TestWithParam<Sample> {};

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/exit_status.h"
 #include "host/display.h"
+#include "host/exit_status.h"
+#include "host/host_failure.h"
 #include "host/options.h"
 #include "host/recorder/recording_host.h"
 #include "pc/machine.h"
@@ -15,17 +16,28 @@
 
 namespace {
 
-
+// Runs the program on the host the options ask for. A display that cannot
+// be opened is the options' fault; a failure after that, the host's, is
+// thrown, so that the display is handed back before it is reported.
 int run(const host::Options& options) {
-    host::OpenedDisplay display = host::open_display(options);
+    // The recording folder is made before a display opens.
+    std::optional<host::DirectoryRecorder> recorder;
+    if (options.record) recorder.emplace(*options.record);
+
+    host::OpenedDisplay display;
+    try {
+        display = host::open_display(options);
+    } catch (const std::exception& error) {
+        display.error = error.what();
+    }
     if (!display.host) {
         std::fprintf(stderr, "velmoq: %s\n", display.error.c_str());
         return host::exit_bad_options;
     }
     std::optional<host::RecordingHost> recording;
     pc::Host* shown = display.host.get();
-    if (options.record) {
-        recording.emplace(*shown, host::DirectoryRecorder(*options.record));
+    if (recorder) {
+        recording.emplace(*shown, std::move(*recorder));
         shown = &*recording;
     }
     pc::Machine machine(*shown);
@@ -42,17 +54,21 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::fputs(host::usage_text, stdout);
-        return 0;
+        return host::exit_normal;
     }
     if (parsed.options.version) {
-        std::puts("velmoq 1.0");
-        return 0;
+        std::puts("velmoq " VELMOQ_VERSION);
+        return host::exit_normal;
     }
     try {
         return run(parsed.options);
+    } catch (const host::HostFailure& failure) {
+        std::fprintf(stderr, "velmoq: %s\n", failure.what());
+        return host::exit_host_failure;
     } catch (const std::exception& error) {
-        // The host is gone by now, so the message lands on a usable screen.
-        std::fprintf(stderr, "velmoq: %s\n", error.what());
-        return host::exit_bad_options;
+        // Not a failure a host foresaw, but a host's all the same: the
+        // program itself ends only through exit.
+        std::fprintf(stderr, "velmoq: the host failed: %s\n", error.what());
+        return host::exit_host_failure;
     }
 }

@@ -1,5 +1,7 @@
 #include "host/options.h"
 
+#include <getopt.h>
+
 namespace host {
 
 const char* const usage_text =
@@ -26,25 +28,23 @@ const char* const usage_text =
     "the menu; at the header screen ESC cancels and any other key displays.\n"
     "\n"
     "Exit status: 0 normal end, 1 video mode refused or file unreadable, 2 bad\n"
-    "options or no display, 3 key script ran out, 128+N after signal N.\n";
+    "options or no display, 3 key script ran out, 4 the display or the recorder\n"
+    "failed, 128+N after signal N.\n";
 
 namespace {
 
-// "--name=value" or "--name value": the value, or nullopt when `arg` is not
-// this option. `i` moves past a separate value.
-std::optional<std::string> value_of(const std::string& name, const std::vector<std::string>& args,
-                                    std::size_t& i, std::string& error) {
-    const std::string& arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) {
-            error = name + " needs a value";
-            return std::string{};
-        }
-        return args[++i];
-    }
-    if (arg.starts_with(name + "=")) return arg.substr(name.size() + 1);
-    return std::nullopt;
-}
+// getopt_long's codes for the options: -h's character, and past every
+// character for those with no short form.
+enum Code : int { display = 256, keys, record, version, help = 'h' };
+
+const option long_options[] = {
+    {"display", required_argument, nullptr, display}, {"keys", required_argument, nullptr, keys},
+    {"record", required_argument, nullptr, record},   {"help", no_argument, nullptr, help},
+    {"version", no_argument, nullptr, version},       {nullptr, 0, nullptr, 0},
+};
+
+// A leading ':' has a missing value reported apart from an unknown option.
+constexpr char short_options[] = ":h";
 
 std::optional<Display> display_named(const std::string& name) {
     if (name == "auto") return Display::automatic;
@@ -54,35 +54,79 @@ std::optional<Display> display_named(const std::string& name) {
     return std::nullopt;
 }
 
+// The option with getopt_long's code `code`, as typed.
+std::string name_of(int code) {
+    for (const option& o : long_options) {
+        if (o.val == code) return std::string("--") + o.name;
+    }
+    return std::string("-") + static_cast<char>(code);
+}
+
+// What the person typed for the option getopt_long stopped at: its name,
+// without a value given with '='.
+std::string typed(const char* arg) {
+    const std::string text = arg;
+    return text.substr(0, text.find('='));
+}
+
 }  // namespace
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
+    // getopt_long wants a C argv it may reorder (options first), and keeps
+    // its place in globals: on a copy, and with optind = 0, which has glibc
+    // start afresh however the last parse ended.
+    std::vector<std::string> words = args;
+    words.insert(words.begin(), "velmoq");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+    optind = 0;
+    opterr = 0;
+
     ParsedOptions parsed;
     Options& o = parsed.options;
-    std::string& error = parsed.error;
-    for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (auto v = value_of("--display", args, i, error)) {
-            if (auto d = display_named(*v)) {
-                o.display = *d;
-            } else if (error.empty()) {
-                error = "unknown display '" + *v + "' (auto, window, terminal or headless)";
-            }
-        } else if (auto v = value_of("--keys", args, i, error)) {
-            o.keys = *v;
-        } else if (auto v = value_of("--record", args, i, error)) {
-            o.record = *v;
-        } else {
-            error = "unknown option '" + arg + "'";
+    const auto fail = [&parsed](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+    for (int code;
+         (code = getopt_long(argc, argv.data(), short_options, long_options, nullptr)) != -1;) {
+        const char* value = optarg;
+        switch (code) {
+            case display:
+                if (const std::optional<Display> d = display_named(value)) {
+                    o.display = *d;
+                } else {
+                    return fail("unknown display '" + std::string(value) +
+                                "' for --display (auto, window, terminal or headless)");
+                }
+                break;
+            case keys:
+            case record:
+                if (*value == '\0') return fail("option '" + name_of(code) + "' needs a value");
+                (code == keys ? o.keys : o.record) = value;
+                break;
+            case help:
+                o.help = true;
+                break;
+            case version:
+                o.version = true;
+                break;
+            case ':':
+                return fail("option '" + name_of(optopt) + "' needs a value");
+            default:  // '?': getopt_long names a known option in optopt
+                if (optopt == 0) return fail("unknown option '" + typed(argv[optind - 1]) + "'");
+                if (optopt == help || optopt >= display) {
+                    return fail("option '" + name_of(optopt) + "' takes no value");
+                }
+                return fail("unknown option '" + name_of(optopt) + "'");
         }
     }
-    if (error.empty() && o.keys && o.display != Display::headless) {
-        error = "--keys goes with --display=headless";
-    }
+    // The operands getopt_long moved to the end: none are taken yet.
+    if (optind < argc) return fail("unexpected argument '" + std::string(argv[optind]) + "'");
+    if (o.keys && o.display != Display::headless)
+        return fail("--keys goes with --display=headless");
     return parsed;
 }
 

@@ -21,6 +21,9 @@ struct ParsedOptions {
     std::string error;  // empty when the arguments were good
 };
 
+// The host's options from the command line's arguments (without the
+// program's name): long options as `--name=value` or `--name value`, `--`
+// ending them. Takes no operands yet.
 ParsedOptions parse_options(const std::vector<std::string>& args);
 
 extern const char* const usage_text;

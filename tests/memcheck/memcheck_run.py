@@ -46,7 +46,7 @@ def screens_seen(record_dir):
     program waited on it."""
     seen = []
     for path in sorted(record_dir.glob("*.json")):
-        name = screen_name(json.loads(path.read_text()))
+        name = screen_name(json.loads(path.read_text(encoding="utf-8")))
         if not seen or seen[-1] != name:
             seen.append(name)
     return seen

@@ -70,7 +70,7 @@ def expected_screen(tga_file):
 def recorded_frames(record_dir):
     frames = []
     for json_file in sorted(record_dir.glob("*.json")):
-        frames.append((json.loads(json_file.read_text()), json_file.with_suffix(".png")))
+        frames.append((json.loads(json_file.read_text(encoding="utf-8")), json_file.with_suffix(".png")))
     return frames
 
 

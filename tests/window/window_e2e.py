@@ -371,7 +371,7 @@ class Session:
             number = self.newest_record()
             if number > self.last_record:
                 try:
-                    meta = json.loads((self.rec / f"{number:04}.json").read_text())
+                    meta = json.loads((self.rec / f"{number:04}.json").read_text(encoding="utf-8"))
                     screen = Image.open(self.rec / f"{number:04}.png").convert("RGB")
                 except (OSError, ValueError) as error:  # still being written
                     problem = str(error)

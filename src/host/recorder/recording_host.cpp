@@ -1,10 +1,16 @@
 #include "host/recorder/recording_host.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <system_error>
 
+#include "host/host_failure.h"
 #include "host/recorder/snapshot.h"
+#include "host/render/frame_image.h"
+#include "host/render/png_encoder.h"
 #include "host/render/text_image.h"
 #include "pc/hardware/keyboard.h"
 
@@ -29,12 +35,48 @@ void RecordingHost::finished(const pc::VideoAdapter& video, int status) {
     inner_.finished(video, status);
 }
 
+namespace {
+
+[[noreturn]] void cannot_write(const std::string& path, int error) {
+    throw HostFailure("cannot write " + path + ": " + std::strerror(error));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Writes `bytes` as the whole of the file at `path`.
+void write_file(const std::string& path, const std::string& bytes) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) cannot_write(path, errno);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        cannot_write(path, errno);
+    }
+    // What is still buffered may fail only as the file is closed (a full disk).
+    if (std::fclose(file.release()) != 0) cannot_write(path, errno);
+}
+
+// The console font, or why there is none.
+render::Font console_font() {
+    try {
+        return render::load_console_font();
+    } catch (const std::runtime_error& error) {
+        throw HostFailure(std::string("cannot record the text screen: ") + error.what());
+    }
+}
+
+}  // namespace
+
 DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir)
-    : dir_(std::move(dir)), font_(render::load_console_font()) {
+    : dir_(std::move(dir)), font_(console_font()) {
     std::error_code error;
     std::filesystem::create_directories(dir_, error);
-    if (error || !std::filesystem::is_directory(dir_)) {
-        throw std::runtime_error("cannot make the recording directory " + dir_.string());
+    if (!error && !std::filesystem::is_directory(dir_, error)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) {
+        throw HostFailure("cannot make the recording folder " + dir_.string() + ": " +
+                          error.message());
     }
 }
 
@@ -43,10 +85,13 @@ void DirectoryRecorder::operator()(const pc::VideoAdapter& video) {
     std::snprintf(name, sizeof name, "%04u", ++count_);
     const std::filesystem::path base = dir_ / name;
 
-    std::ofstream json(base.string() + ".json");
-    json << to_json(take_snapshot(video));
-    if (!json.flush()) throw std::runtime_error("cannot write " + base.string() + ".json");
-    render::write_png(base.string() + ".png", render::screen_image(video, font_, true));
+    write_file(base.string() + ".json", to_json(take_snapshot(video)));
+    // The text screen needs only its 16 colours: at 4 bits a pixel, a sixth
+    // of the bytes to compress that 24-bit pixels would be.
+    write_file(base.string() + ".png",
+               video.graphics()
+                   ? render::encode_png(render::frame_image(video))
+                   : render::encode_png(render::indexed_text_image(video, font_, true)));
 }
 
 }  // namespace host

@@ -13,7 +13,7 @@ namespace host {
 // program starts to wait for a key with none buffered, and once more when
 // it ends.
 class RecordingHost final : public pc::Host {
-public:
+  public:
     using Record = std::function<void(const pc::VideoAdapter&)>;
 
     RecordingHost(pc::Host& inner, Record record) : inner_(inner), record_(std::move(record)) {}
@@ -27,7 +27,7 @@ public:
     void standard_output(std::string_view text) override { inner_.standard_output(text); }
     void finished(const pc::VideoAdapter& video, int status) override;
 
-private:
+  private:
     pc::Host& inner_;
     Record record_;
     // Set when the screen was shown, so that a wait whose first pump came
@@ -37,14 +37,15 @@ private:
 
 // Writes each screen it is given as DIR/NNNN.json and DIR/NNNN.png.
 class DirectoryRecorder {
-public:
-    // Creates `dir` when it does not exist; throws std::runtime_error when
-    // it cannot, or when there is no console font for the text screen.
+  public:
+    // Creates `dir` when it does not exist; throws HostFailure when it
+    // cannot, or when there is no console font for the text screen.
     explicit DirectoryRecorder(std::filesystem::path dir);
 
+    // Throws HostFailure when a file cannot be written.
     void operator()(const pc::VideoAdapter& video);
 
-private:
+  private:
     std::filesystem::path dir_;
     render::Font font_;
     unsigned count_ = 0;

@@ -1,6 +1,9 @@
 #include "host/recorder/snapshot.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "host/render/cp437.h"
 
 namespace host {
 
@@ -8,21 +11,32 @@ namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
-// A JSON string of a text row: CP437 bytes above 7Fh as their code points
-// would need a table; the program writes ASCII, so others show as '?'.
-void append_json_string(std::string& out, const std::string& row) {
-    out += '"';
-    for (unsigned char ch : row) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += static_cast<char>(ch);
-        } else if (ch < 0x20 || ch >= 0x7F) {
-            out += '?';
-        } else {
-            out += static_cast<char>(ch);
-        }
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    out += '"';
+}
+
+// A row of the screen as the characters it shows, in UTF-8. Code 0 has no
+// character of its own and shows blank.
+std::string shown_text(const std::string& row) {
+    std::string out;
+    for (const unsigned char code : row) {
+        append_utf8(out, code == 0 ? U' ' : render::cp437_to_unicode(code));
+    }
+    return out;
 }
 
 }  // namespace
@@ -55,23 +69,16 @@ Snapshot take_snapshot(const pc::VideoAdapter& video) {
 }
 
 std::string to_json(const Snapshot& s) {
-    std::string out = "{\"mode\": " + std::to_string(s.mode) + ", \"width\": " +
-                      std::to_string(s.width) + ", \"height\": " + std::to_string(s.height);
+    // Keys in the order a person reads them.
+    nlohmann::ordered_json json = {{"mode", s.mode}, {"width", s.width}, {"height", s.height}};
     if (s.text_mode) {
-        out += ", \"cursor\": {\"col\": " + std::to_string(s.cursor_column) +
-               ", \"row\": " + std::to_string(s.cursor_row) +
-               ", \"visible\": " + (s.cursor_visible ? "true" : "false") + "}";
-        for (const auto* rows : {&s.text, &s.attr}) {
-            out += rows == &s.text ? ",\n \"text\": [" : ",\n \"attr\": [";
-            for (int row = 0; row < pc::VideoAdapter::rows; ++row) {
-                out += row == 0 ? "\n  " : ",\n  ";
-                append_json_string(out, (*rows)[row]);
-            }
-            out += "]";
-        }
+        json["cursor"] = {
+            {"col", s.cursor_column}, {"row", s.cursor_row}, {"visible", s.cursor_visible}};
+        nlohmann::ordered_json& text = json["text"] = nlohmann::ordered_json::array();
+        for (const std::string& row : s.text) text.push_back(shown_text(row));
+        json["attr"] = s.attr;
     }
-    out += "}\n";
-    return out;
+    return json.dump(1) + "\n";
 }
 
 }  // namespace host

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "host/render/image.h"
 #include "pc/hardware/video_adapter.h"
 
 namespace host {
@@ -14,8 +13,9 @@ struct Snapshot {
     int width = 0;
     int height = 0;
     bool text_mode = true;
-    // Text mode only: cursor (1-based), and each row's characters and
-    // attributes (two hex digits a cell).
+    // Text mode only: cursor (1-based), and each row's character codes (code
+    // page 437, as the screen holds them) and attributes (two hex digits a
+    // cell).
     int cursor_column = 1;
     int cursor_row = 1;
     bool cursor_visible = false;
@@ -27,6 +27,9 @@ struct Snapshot {
 };
 
 Snapshot take_snapshot(const pc::VideoAdapter& video);
+
+// The recorder's JSON of a screen: mode, size, and in text mode the cursor,
+// the rows as the characters they show (UTF-8) and their attributes.
 std::string to_json(const Snapshot& snapshot);
 
 }  // namespace host

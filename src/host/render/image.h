@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <span>
 #include <vector>
 
-#include "pc/hardware/video_adapter.h"
-
 namespace render {
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
 
 // 24-bit pixels, red, green, blue, row by row from the top.
 struct RgbImage {
@@ -14,20 +20,24 @@ struct RgbImage {
     int height = 0;
     std::vector<std::uint8_t> pixels;
 
-    std::uint8_t* at(int x, int y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    std::uint8_t* at(int x, int y) {
+        return &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+    }
     const std::uint8_t* at(int x, int y) const {
         return &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
     }
 };
 
-// A 5-bit colour component as the monitor shows it in 8 bits.
-constexpr std::uint8_t expand5(unsigned v) { return static_cast<std::uint8_t>(v << 3 | v >> 2); }
+// Pixels as indices into a palette of at most 256 colours, one byte a pixel,
+// row by row from the top.
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::span<const Rgb> palette;
 
-// The frame buffer of a two-byte graphics mode (1:5:5:5 words) at the
-// mode's size.
-RgbImage frame_image(const pc::VideoAdapter& video);
-
-// Writes `image` as a PNG file; throws std::runtime_error with the reason.
-void write_png(const std::string& path, const RgbImage& image);
+    std::uint8_t* row(int y) { return &pixels[static_cast<std::size_t>(y) * width]; }
+    const std::uint8_t* row(int y) const { return &pixels[static_cast<std::size_t>(y) * width]; }
+};
 
 }  // namespace render

@@ -1,6 +1,10 @@
 #include "host/render/text_image.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "host/render/frame_image.h"
 
 namespace render {
 
@@ -10,53 +14,64 @@ using Video = pc::VideoAdapter;
 
 constexpr BYTE scan_line_mask = 0b0001'1111;
 
-void fill(RgbImage& image, int x, int y, int count, Rgb colour) {
-    std::uint8_t* out = image.at(x, y);
-    for (int i = 0; i < count; ++i, out += 3) {
-        out[0] = colour.red;
-        out[1] = colour.green;
-        out[2] = colour.blue;
-    }
+std::uint8_t foreground_index(BYTE attribute) {
+    return attribute & 0x0F;
+}
+std::uint8_t background_index(BYTE attribute) {
+    return attribute >> 4 & 0x07;
 }
 
-void draw_cell(RgbImage& image, const Font::Glyph& glyph, int column, int row, BYTE attribute) {
-    const Rgb fg = foreground(attribute);
-    const Rgb bg = background(attribute);
-    for (int line = 0; line < Font::height; ++line) {
-        const int y = row * Video::cell_height + line;
+// For each pattern of a glyph's scan line, the eight dots as bytes that are
+// FFh where a dot is set, leftmost first: a cell's line is then drawn with
+// one mask operation instead of a test per dot.
+constexpr std::array<std::uint64_t, 256> dot_masks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (unsigned pattern = 0; pattern < masks.size(); ++pattern) {
+        std::array<std::uint8_t, Font::width> dots{};
         for (int dot = 0; dot < Font::width; ++dot) {
-            const bool set = (glyph[line] & (0x80 >> dot)) != 0;
-            fill(image, column * Video::cell_width + dot, y, 1, set ? fg : bg);
+            dots[dot] = (pattern & 0x80 >> dot) != 0 ? 0xFF : 0x00;
         }
+        masks[pattern] = std::bit_cast<std::uint64_t>(dots);
+    }
+    return masks;
+}();
+
+constexpr std::uint64_t every_byte(std::uint8_t value) {
+    return value * 0x0101'0101'0101'0101ULL;
+}
+
+void draw_cell(IndexedImage& image, const Font::Glyph& glyph, int column, int row, BYTE attribute) {
+    const std::uint64_t fg = every_byte(foreground_index(attribute));
+    const std::uint64_t bg = every_byte(background_index(attribute));
+    for (int line = 0; line < Font::height; ++line) {
+        const std::uint64_t mask = dot_masks[glyph[line]];
+        const std::uint64_t dots = (fg & mask) | (bg & ~mask);
+        std::memcpy(image.row(row * Video::cell_height + line) + column * Video::cell_width, &dots,
+                    sizeof dots);
     }
 }
 
 // A start line below the end line shows no cursor, as on a VGA.
-void draw_cursor(RgbImage& image, const Video& video) {
+void draw_cursor(IndexedImage& image, const Video& video) {
     const Video::CursorShape shape = video.cursor_shape();
     if (!shape.visible()) return;
     const int start = shape.start & scan_line_mask;
     const int end = std::min<int>(shape.end & scan_line_mask, Video::cell_height - 1);
     const Video::Cursor at = video.cursor();
-    const Rgb colour = foreground(video.attribute(at.column, at.row));
+    const std::uint8_t colour = foreground_index(video.attribute(at.column, at.row));
     for (int line = start; line <= end; ++line) {
-        fill(image, at.column * Video::cell_width, at.row * Video::cell_height + line,
-             Video::cell_width, colour);
+        std::fill_n(image.row(at.row * Video::cell_height + line) + at.column * Video::cell_width,
+                    Video::cell_width, colour);
     }
 }
 
 }  // namespace
 
-Rgb foreground(BYTE attribute) {
-    return text_palette[attribute & 0x0F];
-}
-Rgb background(BYTE attribute) {
-    return text_palette[attribute >> 4 & 0x07];
-}
-
-RgbImage text_image(const pc::VideoAdapter& video, const Font& font, bool cursor_on) {
-    RgbImage image{Video::columns * Video::cell_width, Video::rows * Video::cell_height, {}};
-    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+IndexedImage indexed_text_image(const pc::VideoAdapter& video, const Font& font, bool cursor_on) {
+    static_assert(Font::width == Video::cell_width && Font::height == Video::cell_height);
+    IndexedImage image{
+        Video::columns * Video::cell_width, Video::rows * Video::cell_height, {}, text_palette};
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
     for (int row = 0; row < Video::rows; ++row) {
         for (int column = 0; column < Video::columns; ++column) {
             draw_cell(image, font.glyph(video.character(column, row)), column, row,
@@ -64,6 +79,20 @@ RgbImage text_image(const pc::VideoAdapter& video, const Font& font, bool cursor
         }
     }
     if (cursor_on) draw_cursor(image, video);
+    return image;
+}
+
+RgbImage text_image(const pc::VideoAdapter& video, const Font& font, bool cursor_on) {
+    const IndexedImage indexed = indexed_text_image(video, font, cursor_on);
+    RgbImage image{indexed.width, indexed.height,
+                   std::vector<std::uint8_t>(indexed.pixels.size() * 3)};
+    std::uint8_t* out = image.pixels.data();
+    for (const std::uint8_t index : indexed.pixels) {
+        const Rgb colour = text_palette[index];
+        *out++ = colour.red;
+        *out++ = colour.green;
+        *out++ = colour.blue;
+    }
     return image;
 }
 

@@ -9,13 +9,6 @@
 
 namespace render {
 
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
 // The 16 colours of the text attributes as a VGA shows them.
 inline constexpr std::array<Rgb, 16> text_palette = {{
     {0x00, 0x00, 0x00},
@@ -36,15 +29,14 @@ inline constexpr std::array<Rgb, 16> text_palette = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
-// The colours of a text attribute: foreground in the low nibble, background
-// in bits 4-6 (bit 7 is the blink bit, which is not shown).
-Rgb foreground(BYTE attribute);
-Rgb background(BYTE attribute);
+// The 80x25 text screen at 640x400 pixels in text_palette's colours, each
+// cell its glyph in its attribute's colours: foreground in the low nibble,
+// background in bits 4-6 (bit 7 is the blink bit, which is not shown). With
+// `cursor_on`, a visible cursor is drawn over its cell's scan lines from the
+// shape's start to its end line in the cell's foreground colour.
+IndexedImage indexed_text_image(const pc::VideoAdapter& video, const Font& font, bool cursor_on);
 
-// The 80x25 text screen at 640x400 pixels, each cell its glyph in its
-// attribute's colours. With `cursor_on`, a visible cursor is drawn over its
-// cell's scan lines from the shape's start to its end line in the cell's
-// foreground colour.
+// indexed_text_image in 24-bit colour.
 RgbImage text_image(const pc::VideoAdapter& video, const Font& font, bool cursor_on);
 
 // What the monitor shows: text_image in text mode, frame_image in a

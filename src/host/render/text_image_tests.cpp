@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/render/frame_image.h"
 #include "host/render/text_image.h"
 
 namespace render {

@@ -14,7 +14,8 @@
 #include <string>
 
 #include "host/common/signal_watcher.h"
-#include "host/render/image.h"
+#include "host/exit_status.h"
+#include "host/render/frame_image.h"
 #include "host/terminal/deferred_output.h"
 #include "host/terminal/key_input.h"
 #include "host/terminal/picture.h"

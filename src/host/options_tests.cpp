@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+
+namespace host {
+namespace {
+
+// An outcome in brief: the options that matter, or the error.
+std::string outcome(const ParsedOptions& parsed) {
+    if (!parsed.error.empty()) return "error: " + parsed.error;
+    const Options& o = parsed.options;
+    const char* displays[] = {"auto", "window", "terminal", "headless"};
+    std::string out = std::string("display=") + displays[static_cast<int>(o.display)];
+    if (o.keys) out += " keys=" + *o.keys;
+    if (o.record) out += " record=" + *o.record;
+    if (o.help) out += " help";
+    if (o.version) out += " version";
+    return out;
+}
+
+TEST(Options, ArgumentListsAndWhatTheyGive) {
+    const struct {
+        std::vector<std::string> args;
+        std::string outcome;
+    } cases[] = {
+        {{}, "display=auto"},
+        {{"--display=headless"}, "display=headless"},
+        {{"--display", "window"}, "display=window"},
+        {{"--display=terminal", "--display=auto"}, "display=auto"},  // the last one counts
+        {{"--display=headless", "--keys", "k.txt", "--record=out"},
+         "display=headless keys=k.txt record=out"},
+        {{"--keys=k", "--display=headless"}, "display=headless keys=k"},
+        {{"--record", "--weird dir"}, "display=auto record=--weird dir"},  // a value, not an option
+        {{"--record", "a=b"}, "display=auto record=a=b"},
+        {{"--help"}, "display=auto help"},
+        {{"-h"}, "display=auto help"},
+        {{"--version"}, "display=auto version"},
+        {{"--vers"}, "display=auto version"},  // an unambiguous abbreviation
+        {{"--record=r", "--"}, "display=auto record=r"},
+
+        {{"--display=tv"},
+         "error: unknown display 'tv' for --display (auto, window, terminal or headless)"},
+        {{"--display="},
+         "error: unknown display '' for --display (auto, window, terminal or headless)"},
+        {{"--display"}, "error: option '--display' needs a value"},
+        {{"--keys"}, "error: option '--keys' needs a value"},
+        {{"--record="}, "error: option '--record' needs a value"},
+        {{"--frobnicate"}, "error: unknown option '--frobnicate'"},
+        {{"--frobnicate=3"}, "error: unknown option '--frobnicate'"},
+        {{"-x"}, "error: unknown option '-x'"},
+        {{"-hx"}, "error: unknown option '-x'"},
+        {{"--help=me"}, "error: option '--help' takes no value"},
+        {{"--version=2"}, "error: option '--version' takes no value"},
+        {{"pictures"}, "error: unexpected argument 'pictures'"},
+        {{"pictures", "--display=headless"}, "error: unexpected argument 'pictures'"},
+        {{"--", "--display=headless"}, "error: unexpected argument '--display=headless'"},
+        {{"--keys", "k", "--display=terminal"}, "error: --keys goes with --display=headless"},
+        {{"--keys", "k"}, "error: --keys goes with --display=headless"},
+    };
+    for (const auto& c : cases) {
+        std::string args;
+        for (const std::string& a : c.args) args += " '" + a + "'";
+        EXPECT_EQ(outcome(parse_options(c.args)), c.outcome) << "velmoq" << args;
+    }
+}
+
+// A parse that stopped in the middle of a cluster of short options, or at an
+// error, leaves the next parse to start afresh.
+TEST(Options, EachParseStartsAfresh) {
+    EXPECT_NE(parse_options({"-xh"}).error, "");
+    EXPECT_EQ(outcome(parse_options({"--display=headless"})), "display=headless");
+    EXPECT_NE(parse_options({"--frobnicate", "--record", "r"}).error, "");
+    EXPECT_EQ(outcome(parse_options({"--record", "r"})), "display=auto record=r");
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/render/png_encoder.h"
+
+namespace render {
+namespace {
+
+// The file's pixels decoded by libpng as 24-bit RGB; libpng checks the
+// file's checksums too.
+RgbImage decode(const std::string& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) {
+        throw std::runtime_error(image.message);
+    }
+    image.format = PNG_FORMAT_RGB;
+    RgbImage rgb{static_cast<int>(image.width), static_cast<int>(image.height),
+                 std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    const bool decoded = png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    if (!decoded) throw std::runtime_error(image.message);
+    return rgb;
+}
+
+// The bit depth and colour type in the file's header.
+std::pair<int, int> depth_and_type(const std::string& file) {
+    return {static_cast<unsigned char>(file.at(24)), static_cast<unsigned char>(file.at(25))};
+}
+
+// Bytes that differ from pixel to pixel and from row to row, so that a row
+// or strip of rows out of place shows.
+std::uint8_t pattern(int x, int y, int c) {
+    return static_cast<std::uint8_t>(x * 7 + y * 13 + c * 101 + (x * y >> 5));
+}
+
+// Large images are compressed in strips on several threads: the joins
+// must not show.
+TEST(PngEncoder, RgbPixelsComeBackAsTheyWere) {
+    for (const auto& [width, height] : {std::pair{5, 3}, {800, 600}}) {
+        RgbImage image{width, height, {}};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < 3; ++c) image.pixels.push_back(pattern(x, y, c));
+            }
+        }
+        const std::string file = encode_png(image);
+        EXPECT_EQ(depth_and_type(file), std::make_pair(8, PNG_COLOR_TYPE_RGB));
+        const RgbImage decoded = decode(file);
+        EXPECT_EQ(decoded.width, width);
+        EXPECT_EQ(decoded.height, height);
+        EXPECT_TRUE(decoded.pixels == image.pixels) << width << "x" << height;
+    }
+}
+
+// Odd widths, so that the last pixel of a row at 4 bits shares its byte
+// with no other; each colour of the palette distinct.
+TEST(PngEncoder, IndexedPixelsShowTheirPaletteColours) {
+    const struct {
+        int colours;
+        int width;
+        int height;
+    } cases[] = {{16, 7, 3}, {17, 7, 3}, {256, 7, 3}, {16, 2001, 1000}};
+    for (const auto& c : cases) {
+        std::vector<Rgb> palette;
+        for (int i = 0; i < c.colours; ++i) {
+            palette.push_back({pattern(i, 0, 0), pattern(i, 0, 1), pattern(i, 0, 2)});
+        }
+        IndexedImage image{c.width, c.height, {}, palette};
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) image.pixels.push_back(pattern(x, y, 0) % c.colours);
+        }
+        const std::string file = encode_png(image);
+        EXPECT_EQ(depth_and_type(file),
+                  std::make_pair(c.colours <= 16 ? 4 : 8, PNG_COLOR_TYPE_PALETTE));
+        const RgbImage decoded = decode(file);
+        ASSERT_EQ(decoded.width, c.width);
+        ASSERT_EQ(decoded.height, c.height);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const Rgb expected = palette[image.row(y)[x]];
+                const std::uint8_t* p = decoded.at(x, y);
+                if ((Rgb{p[0], p[1], p[2]}) != expected && wrong++ == 0) {
+                    ADD_FAILURE() << c.colours << " colours, " << c.width << "x" << c.height
+                                  << ": wrong at " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+}  // namespace
+}  // namespace render
