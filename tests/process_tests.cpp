@@ -31,12 +31,13 @@ TEST(Executable, HelpVersionAndBadOptions) {
     EXPECT_EQ(velmoq({"--version"}).out, "velmoq 1.0\n");
     EXPECT_EQ(velmoq({"--display", "tv"}).err,
               "velmoq: unknown display 'tv' for --display (auto, window, terminal or headless)\n"
+              "Usage: velmoq [OPTION]... [DIR]\n"
               "Try 'velmoq --help'.\n");
 
     const std::vector<std::string> bad[] = {
         {"--display=tv"}, {"--frobnicate"},
         {"--keys"},       {"--keys", "k", "--display=terminal"},
-        {"pictures"},     {"--display=headless", "--keys", "/nonexistent/keys"},
+        {"one", "two"},   {"--display=headless", "--keys", "/nonexistent/keys"},
     };
     for (const auto& args : bad) {
         Result r = velmoq(args);
@@ -140,3 +141,55 @@ TEST(Executable, KeysComeFromAFileWhenGiven) {
 }
 
 }  // namespace
+
+// Whether a recorded text screen shows `text` on one of its rows.
+bool recorded_text_shows(const ScratchDir& rec, const std::string& text) {
+    for (const auto& entry : std::filesystem::directory_iterator(rec.path())) {
+        if (entry.path().extension() != ".json") continue;
+        const auto screen = nlohmann::json::parse(slurp(entry.path()));
+        if (!screen.contains("text")) continue;
+        for (const auto& row : screen.at("text")) {
+            if (row.get<std::string>().find(text) != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
+// A directory operand is typed at the prompt for the person, RETURN and all,
+// so that everything after goes as if they had typed it: a file stands for
+// its directory, a path too long is refused and asked for again, and a
+// missing directory ends with the farewell.
+TEST(Executable, ADirectoryOperandIsTypedAtThePrompt) {
+    ScratchDir dir;
+    dir.write("pic.tga", tga_header({.width = 4, .height = 2}) + std::string(24, '\xF8'));
+    const std::string too_long(70, 'x');
+    const struct {
+        std::string operand;
+        std::string keys;  // the person's, after the typed operand
+        int status;
+        std::string out;
+        bool menu;  // whether the menu comes
+    } cases[] = {
+        {dir.typed(), "\x1b", 0, "\nNo File Selected.  Exiting...\n", true},
+        {(dir.path() / "pic.tga").string(), "\x1b", 0, "\nNo File Selected.  Exiting...\n", true},
+        {(dir.path() / "missing").string(), "", 0, "\nNo File Selected.  Exiting...\n", false},
+        {too_long, dir.typed() + "\r\x1b", 0, "\nNo File Selected.  Exiting...\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operand);
+        ScratchDir rec;
+        Result r = velmoq({"--display=headless", "--record", rec.typed(), c.operand}, c.keys);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        const auto first = nlohmann::json::parse(slurp(rec.path() / "0001.json"));
+        EXPECT_EQ(first.at("text").at(15).get<std::string>().rfind("  FULL PATH NAME", 0), 0u);
+        EXPECT_EQ(recorded_text_shows(rec, "PIC.TGA"), c.menu);
+    }
+
+    // The refused path shows as typed, with the message, before the second try.
+    ScratchDir rec;
+    Result r = velmoq({"--display=headless", "--record", rec.typed(), too_long}, "");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(recorded_text_shows(rec, too_long.substr(0, 30)));
+    EXPECT_TRUE(recorded_text_shows(rec, "That path is longer than 66 characters"));
+}

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/display.h"
@@ -11,6 +12,7 @@
 #include "host/host_failure.h"
 #include "host/options.h"
 #include "host/recorder/recording_host.h"
+#include "host/typing_host.h"
 #include "pc/machine.h"
 #include "program/run.h"
 
@@ -34,8 +36,13 @@ int run(const host::Options& options) {
         std::fprintf(stderr, "velmoq: %s\n", display.error.c_str());
         return host::exit_bad_options;
     }
-    std::optional<host::RecordingHost> recording;
     pc::Host* shown = display.host.get();
+    std::optional<host::TypingHost> typing;
+    if (options.directory) {
+        typing.emplace(*shown, host::directory_operand(*options.directory));
+        shown = &*typing;
+    }
+    std::optional<host::RecordingHost> recording;
     if (recorder) {
         recording.emplace(*shown, std::move(*recorder));
         shown = &*recording;
@@ -49,7 +56,9 @@ int run(const host::Options& options) {
 int main(int argc, char** argv) {
     const host::ParsedOptions parsed = host::parse_options({argv + 1, argv + argc});
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "velmoq: %s\nTry 'velmoq --help'.\n", parsed.error.c_str());
+        const std::string_view usage = host::usage_text;
+        std::fprintf(stderr, "velmoq: %s\n%.*s\nTry 'velmoq --help'.\n", parsed.error.c_str(),
+                     static_cast<int>(usage.find('\n')), usage.data());
         return host::exit_bad_options;
     }
     if (parsed.options.help) {

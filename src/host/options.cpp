@@ -5,17 +5,21 @@
 namespace host {
 
 const char* const usage_text =
-    "Usage: velmoq [--display=auto|window|terminal|headless] [--keys FILE] [--record DIR]\n"
+    "Usage: velmoq [OPTION]... [DIR]\n"
     "\n"
     "Shows uncompressed true-colour TARGA images on an emulated PC with a\n"
     "HiColor SuperVGA adapter. The viewer asks for a directory, lists its\n"
-    "*.tga files and shows the one you pick.\n"
+    "*.tga files and shows the one you pick. DIR is typed at its prompt for\n"
+    "you; a file stands for the directory that holds it.\n"
     "\n"
     "  --display=auto      a window where a graphical display is available,\n"
     "                      else the terminal (the default)\n"
     "  --display=window    an SDL2 window\n"
     "  --display=terminal  the terminal\n"
     "  --display=headless  no display: keys come from a key script\n"
+    "  --scale=sharp       the window's picture in whole multiples of each pixel,\n"
+    "                      then a linear step to fill the 4:3 area (the default)\n"
+    "  --scale=integer     whole multiples only, with black borders\n"
     "  --keys FILE         the key script for --display=headless (standard input\n"
     "                      when not given): bytes as getch returns them, an\n"
     "                      extended key as 0 and its scan code\n"
@@ -35,10 +39,11 @@ namespace {
 
 // getopt_long's codes for the options: -h's character, and past every
 // character for those with no short form.
-enum Code : int { display = 256, keys, record, version, help = 'h' };
+enum Code : int { display = 256, scale, keys, record, version, help = 'h' };
 
 const option long_options[] = {
-    {"display", required_argument, nullptr, display}, {"keys", required_argument, nullptr, keys},
+    {"display", required_argument, nullptr, display}, {"scale", required_argument, nullptr, scale},
+    {"keys", required_argument, nullptr, keys},
     {"record", required_argument, nullptr, record},   {"help", no_argument, nullptr, help},
     {"version", no_argument, nullptr, version},       {nullptr, 0, nullptr, 0},
 };
@@ -102,6 +107,16 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
                                 "' for --display (auto, window, terminal or headless)");
                 }
                 break;
+            case scale:
+                if (std::string(value) == "sharp") {
+                    o.scale = Scale::sharp;
+                } else if (std::string(value) == "integer") {
+                    o.scale = Scale::integer;
+                } else {
+                    return fail("unknown scale '" + std::string(value) +
+                                "' for --scale (sharp or integer)");
+                }
+                break;
             case keys:
             case record:
                 if (*value == '\0') return fail("option '" + name_of(code) + "' needs a value");
@@ -123,8 +138,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
                 return fail("unknown option '" + name_of(optopt) + "'");
         }
     }
-    // The operands getopt_long moved to the end: none are taken yet.
-    if (optind < argc) return fail("unexpected argument '" + std::string(argv[optind]) + "'");
+    // The operands getopt_long moved to the end: the directory, at most.
+    if (argc - optind > 1) return fail("one directory at most, not '" + std::string(argv[optind + 1]) + "' too");
+    if (optind < argc) o.directory = argv[optind];
     if (o.keys && o.display != Display::headless)
         return fail("--keys goes with --display=headless");
     return parsed;

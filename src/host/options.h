@@ -7,11 +7,16 @@
 namespace host {
 
 enum class Display { automatic, window, terminal, headless };
+// How the window fills its 4:3 area: whole multiples of each pixel, then a
+// linear step for the rest (sharp), or whole multiples only (integer).
+enum class Scale { sharp, integer };
 
 struct Options {
     Display display = Display::automatic;
     std::optional<std::string> keys;    // key script file; standard input if none
     std::optional<std::string> record;  // recording directory
+    Scale scale = Scale::sharp;
+    std::optional<std::string> directory;  // typed at the prompt for the person
     bool help = false;
     bool version = false;
 };
@@ -23,7 +28,7 @@ struct ParsedOptions {
 
 // The host's options from the command line's arguments (without the
 // program's name): long options as `--name=value` or `--name value`, `--`
-// ending them. Takes no operands yet.
+// ending them, and at most one operand, the directory.
 ParsedOptions parse_options(const std::vector<std::string>& args);
 
 extern const char* const usage_text;

@@ -16,6 +16,8 @@ std::string outcome(const ParsedOptions& parsed) {
     std::string out = std::string("display=") + displays[static_cast<int>(o.display)];
     if (o.keys) out += " keys=" + *o.keys;
     if (o.record) out += " record=" + *o.record;
+    if (o.scale == Scale::integer) out += " scale=integer";
+    if (o.directory) out += " dir=" + *o.directory;
     if (o.help) out += " help";
     if (o.version) out += " version";
     return out;
@@ -54,9 +56,14 @@ TEST(Options, ArgumentListsAndWhatTheyGive) {
         {{"-hx"}, "error: unknown option '-x'"},
         {{"--help=me"}, "error: option '--help' takes no value"},
         {{"--version=2"}, "error: option '--version' takes no value"},
-        {{"pictures"}, "error: unexpected argument 'pictures'"},
-        {{"pictures", "--display=headless"}, "error: unexpected argument 'pictures'"},
-        {{"--", "--display=headless"}, "error: unexpected argument '--display=headless'"},
+        {{"pictures"}, "display=auto dir=pictures"},
+        {{"pictures", "--display=headless"}, "display=headless dir=pictures"},
+        {{"--", "--display=headless"}, "display=auto dir=--display=headless"},
+        {{"--scale=integer", "--scale", "sharp"}, "display=auto"},
+        {{"--scale", "integer"}, "display=auto scale=integer"},
+        {{"--scale=smooth"}, "error: unknown scale 'smooth' for --scale (sharp or integer)"},
+        {{"one", "two"}, "error: one directory at most, not 'two' too"},
+        {{"one", "--display=headless", "two"}, "error: one directory at most, not 'two' too"},
         {{"--keys", "k", "--display=terminal"}, "error: --keys goes with --display=headless"},
         {{"--keys", "k"}, "error: --keys goes with --display=headless"},
     };
