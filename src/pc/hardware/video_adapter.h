@@ -22,7 +22,7 @@ struct VideoMode {
 // of video memory seen by the CPU through window A, 64 KB at A000h, moved in
 // 64 KB units. Every write the CPU can make lands inside video memory.
 class VideoAdapter {
-public:
+  public:
     static constexpr WORD text_mode = 0x03;
     static constexpr int columns = 80;
     static constexpr int rows = 25;
@@ -83,7 +83,7 @@ public:
     CursorShape cursor_shape() const { return shape_; }
     void set_cursor_shape(CursorShape s) { shape_ = s; }
 
-private:
+  private:
     static std::size_t offset(int column, int row) {
         return (static_cast<std::size_t>(row) * columns + column) * 2;
     }
