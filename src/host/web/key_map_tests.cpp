@@ -44,7 +44,7 @@ TEST(WebKeyMap, KeysGiveTheirBiosCodes) {
 // Left to the browser: keys the PC has no code for here, and names that are
 // not one character of printable ASCII.
 TEST(WebKeyMap, OtherKeysAreTheBrowsers) {
-    for (const char* key : {"F11", "F12", "F0", "F100", "F", "Shift", "Control", "Unidentified",
+    for (const char* key : {"F11", "F12", "F0", "F100", "F1x", "Shift", "Control", "Unidentified",
                             "Dead", "é", "\x7f", "\t", "", "Insert"}) {
         EXPECT_EQ(web_key(key, false), std::nullopt) << key;
     }

@@ -73,8 +73,10 @@ void WebHost::standard_output(std::string_view text) {
     page::standard_output(text);
 }
 
+// Nothing blinks once the program has ended: the cursor stays shown where
+// it was left.
 void WebHost::finished(const pc::VideoAdapter& video, int) {
-    present(video);
+    show(video, true);
 }
 
 }  // namespace host
