@@ -14,10 +14,6 @@ namespace host {
 
 namespace {
 
-bool cursor_blinks(const pc::VideoAdapter& video) {
-    return !video.graphics() && video.cursor_shape().visible();
-}
-
 // The page's keys wait there while the PC's 15-key buffer is full, so that
 // nothing typed ahead (or pasted) is lost.
 void feed(pc::Keyboard& keys) {

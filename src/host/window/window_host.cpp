@@ -22,15 +22,10 @@ namespace {
 
 using Clock = CursorBlink::Clock;
 
-
 Uint32 register_signal_event() {
     const Uint32 type = SDL_RegisterEvents(1);
     if (type == static_cast<Uint32>(-1)) throw sdl::Error("SDL_RegisterEvents");
     return type;
-}
-
-bool cursor_blinks(const pc::VideoAdapter& video) {
-    return !video.graphics() && video.cursor_shape().visible();
 }
 
 // Waits for an event until `until` (for ever at Clock::time_point::max()).
