@@ -182,6 +182,12 @@ class Browser:
         node = self.send("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
         self.send("DOM.setFileInputFiles", nodeId=node, files=paths)
 
+    def drop(self, paths, x=300, y=300):
+        """Drags files or folders from the desktop and drops them at (x, y)."""
+        data = {"items": [], "files": paths, "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.send("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
+
     def screenshot(self, path, selector=None):
         params = {"format": "png"}
         if selector:
@@ -193,12 +199,7 @@ class Browser:
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
 
-    def pixels(self, expression):
-        """An ImageData the page's `expression` gives, as (width, height, RGBA bytes)."""
-        value = self.evaluate(
-            f"(() => {{ const image = {expression}; let s = '';"
-            " const d = image.data; const step = 0x8000;"
-            " for (let i = 0; i < d.length; i += step)"
-            "   s += String.fromCharCode.apply(null, d.subarray(i, i + step));"
-            " return [image.width, image.height, btoa(s)]; })()")
-        return value[0], value[1], base64.b64decode(value[2])
+    def canvas_png(self, expression):
+        """The PNG file of the canvas the page's `expression` gives."""
+        url = self.evaluate(f"({expression}).toDataURL('image/png')")
+        return base64.b64decode(url.split(",", 1)[1])

@@ -78,8 +78,8 @@ class Recording:
 
 # -- the page -----------------------------------------------------------------
 
-def rgb_image(width, height, rgba):
-    return Image.frombytes("RGBA", (width, height), rgba).convert("RGB")
+def canvas_image(browser, expression):
+    return Image.open(io.BytesIO(browser.canvas_png(expression))).convert("RGB")
 
 
 def difference(name, got, want):
@@ -142,12 +142,12 @@ class Page:
         return self.browser.evaluate("velmoqPage.state")
 
     def frame(self):
-        return rgb_image(*self.browser.pixels("velmoqPage.monitor.framePixels()"))
+        """The frame last shown, as the PC drew it."""
+        return canvas_image(self.browser, "velmoqPage.monitor.frame")
 
     def monitor(self):
-        return rgb_image(*self.browser.pixels(
-            "(() => { const c = document.getElementById('monitor');"
-            " return c.getContext('2d').getImageData(0, 0, c.width, c.height); })()"))
+        """The monitor canvas, in device pixels."""
+        return canvas_image(self.browser, "document.getElementById('monitor')")
 
     def press(self, key):
         if key == SHIFT_TAB:
@@ -184,8 +184,15 @@ class Page:
 
     def load_folder(self, path, timeout=120):
         """Chooses `path` in the folder input; returns the folder to type."""
+        return self.copy_in(lambda: self.browser.set_files("#folder", [path]), timeout)
+
+    def drop(self, paths, timeout=120):
+        """Drops files or folders on the page; returns the folder to type."""
+        return self.copy_in(lambda: self.browser.drop(paths), timeout)
+
+    def copy_in(self, give, timeout):
         before = self.state()["folder"]
-        self.browser.set_files("#folder", [path])
+        give()
         return self.browser.wait_for(
             f"velmoqPage.state.folder !== {json.dumps(before)} && velmoqPage.state.folder",
             timeout, "the files to be copied in")
@@ -270,8 +277,8 @@ def browse(velmoq, page_dir, scratch):
 
 def bad_input(velmoq, page_dir, scratch):
     """Files that are not TARGA, cut short in the header and in the pixels,
-    and empty: the page shows what the Linux build shows, and stays
-    responsive during each 3-second message."""
+    and empty, dropped on the page: it shows what the Linux build shows, and
+    stays responsive during each 3-second message."""
     pictures = os.path.join(scratch, "pictures")
     os.makedirs(pictures)
     with open(os.path.join(SAMPLES, "grad800.tga"), "rb") as f:
@@ -288,7 +295,7 @@ def bad_input(velmoq, page_dir, scratch):
     recording = Recording(velmoq, scratch, keys)
     with devtools.Browser(page_dir) as browser:
         page = Page(browser)
-        page.load_folder(pictures)
+        page.drop([os.path.join(pictures, name) for name in files])
         screens, pauses, slowest = page.run_keys(keys)
         compare_screens(recording, screens)
         check(len(pauses) == 3 and min(pauses) > 2.5,

@@ -11,15 +11,20 @@
 
 namespace {
 
-// The pixels are copied before the encoder runs, so the program's memory
-// may grow meanwhile.
-EM_ASYNC_JS(int, browser_write_png, (const char* path, const void* rgba, int width, int height), {
-    const pixels = new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    const canvas = new OffscreenCanvas(width, height);
+// A canvas's data URL is encoded at once, where a blob would make the
+// program wait for the encoder.
+EM_JS(int, browser_write_png, (const char* path, const void* rgba, int width, int height), {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-    const png = await canvas.convertToBlob({type : 'image/png'});
+    const base64 = canvas.toDataURL('image/png').split(',')[1];
+    const text = atob(base64);
+    const png = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) png[i] = text.charCodeAt(i);
     try {
-        FS.writeFile(UTF8ToString(path), new Uint8Array(await png.arrayBuffer()));
+        FS.writeFile(UTF8ToString(path), png);
         return 1;
     } catch (error) {
         return 0;

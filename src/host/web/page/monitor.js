@@ -6,8 +6,9 @@ export class Monitor {
   constructor(canvas) {
     this.canvas = canvas;
     this.context = canvas.getContext('2d');
-    this.frame = document.createElement('canvas');  // the mode's own pixels
-    this.frameContext = this.frame.getContext('2d', { willReadFrequently: true });
+    // The frame last shown, as the PC drew it: the mode's own pixels.
+    this.frame = document.createElement('canvas');
+    this.frameContext = this.frame.getContext('2d');
     this.multiple = document.createElement('canvas');  // the whole multiple
     this.multipleContext = this.multiple.getContext('2d');
     this.shown = false;
@@ -25,11 +26,6 @@ export class Monitor {
     this.frameContext.putImageData(new ImageData(data, width, height), 0, 0);
     this.shown = true;
     this.draw();
-  }
-
-  // The frame last shown, as the PC drew it: {width, height, data}.
-  framePixels() {
-    return this.frameContext.getImageData(0, 0, this.frame.width, this.frame.height);
   }
 
   // The canvas in device pixels, so that the scaling is ours, not the page's.
