@@ -334,7 +334,7 @@ def many_files(velmoq, page_dir, scratch):
 def end_and_restart(velmoq, page_dir, scratch):
     """The built-in samples; F5 on the monitor is the PC's, not a reload;
     ESC ends the program, the page says so under its standard output, and
-    the button starts it again."""
+    the button starts it again, afresh; more folders get names of their own."""
     keys = typed("samples\r") + [F5, "\t", "\r", " ", " ", "\x1b"]
     recording = Recording(velmoq, devtools.SOURCE_DIR, keys)
     with devtools.Browser(page_dir) as browser:
@@ -353,11 +353,20 @@ def end_and_restart(velmoq, page_dir, scratch):
               "the page does not say that the program ended")
         message = browser.evaluate("document.getElementById('ended-message').textContent")
         check("ended" in message and str(recording.status) in message, f"it says: {message}")
+        # Keys typed on the monitor after the end are not for the next run.
+        browser.click("#monitor")
+        browser.press("x")
         browser.click("#restart")
         browser.wait_for("velmoqPage.state.runs === 2", 10, "the program to start again")
         page.settled()
         d = difference("the screen after starting again", page.frame(), recording.screens[0])
         check(d is None, d)
+        # Each set of files goes into a folder of its own.
+        folder = os.path.join(scratch, "mine")
+        os.makedirs(folder)
+        shutil.copy(os.path.join(SAMPLES, "bars640.tga"), folder)
+        check(page.load_folder(folder) == "pictures", "the first folder is not 'pictures'")
+        check(page.drop([folder]) == "pictures2", "the second folder is not 'pictures2'")
         browser.screenshot(os.path.join(scratch, "page.png"))
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 

@@ -43,6 +43,12 @@ export class KeyQueue {
     this.onKey();
   }
 
+  // Forgets the keys the PC has not taken (typed after it ended).
+  discard() {
+    this.taken += this.keys.length;
+    this.keys = [];
+  }
+
   // The next key for the PC, or -1.
   take() {
     if (this.keys.length === 0) return -1;

@@ -62,6 +62,7 @@ async function run() {
   output.textContent = '';
   state.runs += 1;
   state.status = null;
+  keys.discard();
   canvas.focus();
   const record = new URLSearchParams(location.search).has('record') ? 1 : 0;
   let message;
