@@ -198,8 +198,3 @@ class Browser:
         data = self.send("Page.captureScreenshot", **params)["data"]
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
-
-    def canvas_png(self, expression):
-        """The PNG file of the canvas the page's `expression` gives."""
-        url = self.evaluate(f"({expression}).toDataURL('image/png')")
-        return base64.b64decode(url.split(",", 1)[1])

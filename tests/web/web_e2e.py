@@ -10,6 +10,7 @@ usage: web_e2e.py VELMOQ PAGE_DIR SCENARIO   (see SCENARIOS below; `build`
 builds the page with scripts/serve --build). Exits 77 (skipped), saying
 why, when emscripten or chromium is not installed."""
 
+import base64
 import io
 import json
 import os
@@ -78,8 +79,8 @@ class Recording:
 
 # -- the page -----------------------------------------------------------------
 
-def canvas_image(browser, expression):
-    return Image.open(io.BytesIO(browser.canvas_png(expression))).convert("RGB")
+def png_image(data_url):
+    return Image.open(io.BytesIO(base64.b64decode(data_url.split(",", 1)[1]))).convert("RGB")
 
 
 def difference(name, got, want):
@@ -129,25 +130,24 @@ class Page:
         browser.wait_for("window.velmoqPage && velmoqPage.state.runs > 0", 60,
                          "the page to load and start the program")
 
-    def settled(self):
+    def settled(self, monitor=False):
         """Waits until the program waits for a key, with every key taken and
-        the frame as the recorder draws it (the cursor in its on phase)."""
-        self.browser.wait_for(
+        the frame as the recorder draws it (the cursor in its on phase), and
+        returns that frame (and the monitor canvas showing it), taken at
+        once so that the cursor cannot blink in between."""
+        urls = self.browser.wait_for(
             "(() => { const s = velmoqPage.state, k = velmoqPage.keys;"
-            " return (s.waiting === 'key' && k.taken === k.typed &&"
-            " (!s.frame.blinking || s.frame.cursorOn)) || s.status !== null; })()",
+            " if (!(s.waiting === 'key' && k.taken === k.typed &&"
+            " (!s.frame.blinking || s.frame.cursorOn)) && s.status === null) return null;"
+            " return [velmoqPage.monitor.frame.toDataURL('image/png')," +
+            (" document.getElementById('monitor').toDataURL('image/png')]; })()" if monitor
+             else " null]; })()"),
             30, "the program to wait for a key")
+        images = [png_image(url) for url in urls if url]
+        return images if monitor else images[0]
 
     def state(self):
         return self.browser.evaluate("velmoqPage.state")
-
-    def frame(self):
-        """The frame last shown, as the PC drew it."""
-        return canvas_image(self.browser, "velmoqPage.monitor.frame")
-
-    def monitor(self):
-        """The monitor canvas, in device pixels."""
-        return canvas_image(self.browser, "document.getElementById('monitor')")
 
     def press(self, key):
         if key == SHIFT_TAB:
@@ -161,10 +161,12 @@ class Page:
         each pause lasted, and the page's slowest answer during them."""
         screens, pauses, slowest = [], [], 0.0
         for key in keys:
-            self.settled()
-            screens.append(self.frame())
             if on_screen:
-                on_screen(len(screens) - 1, screens[-1])
+                frame, monitor = self.settled(monitor=True)
+                on_screen(len(screens), frame, monitor)
+            else:
+                frame = self.settled()
+            screens.append(frame)
             self.press(key)
             # The page has woken the program; it waits again, or pauses, or ends.
             waiting = self.browser.wait_for(
@@ -179,7 +181,7 @@ class Page:
                     time.sleep(0.05)
                 pauses.append(time.monotonic() - start)
         self.browser.wait_for("velmoqPage.state.status !== null", 30, "the program to end")
-        screens.append(self.frame())
+        screens.append(self.settled())
         return screens, pauses, slowest
 
     def load_folder(self, path, timeout=120):
@@ -247,10 +249,10 @@ def browse(velmoq, page_dir, scratch):
         check(page.load_folder(pictures) == "pictures", "the first folder is not 'pictures'")
         monitors = []
 
-        def on_screen(index, frame):
+        def on_screen(index, frame, monitor):
             # Once in each mode: text, 640x480 and 800x600.
             if frame.size not in [recording.screens[i].size for i, _ in monitors]:
-                monitors.append((index, page.monitor()))
+                monitors.append((index, monitor))
 
         screens, pauses, _ = page.run_keys(keys, on_screen)
         compare_screens(recording, screens, monitors)
@@ -358,8 +360,7 @@ def end_and_restart(velmoq, page_dir, scratch):
         browser.press("x")
         browser.click("#restart")
         browser.wait_for("velmoqPage.state.runs === 2", 10, "the program to start again")
-        page.settled()
-        d = difference("the screen after starting again", page.frame(), recording.screens[0])
+        d = difference("the screen after starting again", page.settled(), recording.screens[0])
         check(d is None, d)
         # Each set of files goes into a folder of its own.
         folder = os.path.join(scratch, "mine")
