@@ -334,13 +334,17 @@ def many_files(velmoq, page_dir, scratch):
 
 
 def end_and_restart(velmoq, page_dir, scratch):
-    """The built-in samples; F5 on the monitor is the PC's, not a reload;
+    """The built-in samples, the prompt's cursor blinking; F5 on the monitor is the PC's, not a reload;
     ESC ends the program, the page says so under its standard output, and
     the button starts it again, afresh; more folders get names of their own."""
     keys = typed("samples\r") + [F5, "\t", "\r", " ", " ", "\x1b"]
     recording = Recording(velmoq, devtools.SOURCE_DIR, keys)
     with devtools.Browser(page_dir) as browser:
         page = Page(browser)
+        # The prompt's cursor blinks, about twice a second.
+        for phase in ("false", "true", "false"):
+            browser.wait_for(f"velmoqPage.state.frame.cursorOn === {phase}", 2,
+                             "the cursor to blink")
         browser.evaluate("window.notReloaded = true")
         compare_screens(recording, page.run_keys(keys)[0])
         check(browser.evaluate("window.notReloaded === true"), "F5 reloaded the page")
