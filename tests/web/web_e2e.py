@@ -31,7 +31,8 @@ SKIPPED = 77
 # Keys as the tests write them: a character, or one of these.
 SHIFT_TAB = "shift-tab"
 F5 = "F5"
-SCRIPT_BYTES = {SHIFT_TAB: b"\x00\x0f", F5: b"\x00\x3f"}
+SCRIPT_BYTES = {SHIFT_TAB: b"\x00\x0f", F5: b"\x00\x3f", "ArrowDown": b"\x00\x50",
+                "End": b"\x00\x4f", "Home": b"\x00\x47"}
 
 
 def key_script(keys):
@@ -334,10 +335,12 @@ def many_files(velmoq, page_dir, scratch):
 
 
 def end_and_restart(velmoq, page_dir, scratch):
-    """The built-in samples, the prompt's cursor blinking; F5 on the monitor is the PC's, not a reload;
+    """The built-in samples, typed with a BACKSPACE, the prompt's cursor
+    blinking, the cursor keys at the menu; F5 on the monitor is the PC's, not a reload;
     ESC ends the program, the page says so under its standard output, and
     the button starts it again, afresh; more folders get names of their own."""
-    keys = typed("samples\r") + [F5, "\t", "\r", " ", " ", "\x1b"]
+    keys = typed("samplex\bs\r") + [F5, "ArrowDown", "End", "Home", "\t", "\r", " ", " ",
+                                     "\x1b"]
     recording = Recording(velmoq, devtools.SOURCE_DIR, keys)
     with devtools.Browser(page_dir) as browser:
         page = Page(browser)

@@ -4,7 +4,10 @@
 //
 // velmoq_key is called directly, not through ccall: while the program waits
 // ccall would take any call for one that waits too.
-const keyNameBytes = 32;  // "ArrowRight" and the like, with room to spare
+// The longest key name with a BIOS key is "ArrowRight"; longer ones are
+// the browser's without asking.
+const longestKeyName = 16;
+const keyNameBytes = 4 * longestKeyName + 1;
 
 export class KeyQueue {
   constructor(module) {
@@ -30,7 +33,7 @@ export class KeyQueue {
 
   // The BIOS key of a key, or -1.
   biosKey(name, shift) {
-    if (!this.module.calledRun || name.length >= keyNameBytes / 4) return -1;
+    if (!this.module.calledRun || name.length > longestKeyName) return -1;
     if (!this.keyName) this.keyName = this.module._malloc(keyNameBytes);
     this.module.stringToUTF8(name, this.keyName, keyNameBytes);
     return this.module._velmoq_key(this.keyName, shift ? 1 : 0);
