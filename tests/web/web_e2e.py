@@ -336,9 +336,10 @@ def many_files(velmoq, page_dir, scratch):
 
 def end_and_restart(velmoq, page_dir, scratch):
     """The built-in samples, typed with a BACKSPACE, the prompt's cursor
-    blinking, the cursor keys at the menu; F5 on the monitor is the PC's, not a reload;
-    ESC ends the program, the page says so under its standard output, and
-    the button starts it again, afresh; more folders get names of their own."""
+    blinking, the cursor keys at the menu; F5 on the monitor is the PC's,
+    not a reload; ESC ends the program, the page says so under its standard
+    output, and the button starts it again, afresh; more folders get names
+    of their own."""
     keys = typed("samplex\bs\r") + [F5, "ArrowDown", "End", "Home", "\t", "\r", " ", " ",
                                      "\x1b"]
     recording = Recording(velmoq, devtools.SOURCE_DIR, keys)
