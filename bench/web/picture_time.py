@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Times the web page in headless chromium: from the key pressed at the
 header screen of the 800x600 sample to the whole picture drawn on the
-monitor's canvas (and to the next frame the browser paints), and the size
-of the page's WebAssembly and JavaScript, gzip-compressed.
+monitor's canvas (and to the next frame the browser paints), the page's
+work while the program waits at the prompt (its cursor blinking) and at
+the menu, and the size of the page's WebAssembly and JavaScript,
+gzip-compressed.
 
 usage: picture_time.py [PAGE_DIR [RUNS]]   (default build-web/page, 10 runs;
 scripts/serve --build builds the page)"""
@@ -11,6 +13,7 @@ import gzip
 import os
 import statistics
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "web"))
@@ -44,6 +47,16 @@ def sizes(page_dir):
     return total, lines
 
 
+def busy_share(browser, seconds=5):
+    """The share of `seconds` the page's main thread spends working."""
+    def task_seconds():
+        metrics = browser.send("Performance.getMetrics")["metrics"]
+        return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+    start = task_seconds()
+    time.sleep(seconds)
+    return (task_seconds() - start) / seconds
+
+
 def main():
     page_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(devtools.SOURCE_DIR,
                                                                   "build-web", "page")
@@ -56,10 +69,14 @@ def main():
     with devtools.Browser(page_dir) as browser:
         browser.wait_for("window.velmoqPage && velmoqPage.state.waiting === 'key'", 60)
         browser.evaluate(WATCH_FRAMES)
+        browser.send("Performance.enable")
+        prompt = busy_share(browser)
         idle = "velmoqPage.state.waiting === 'key' && velmoqPage.keys.taken === velmoqPage.keys.typed"
         for key in "samples\r":
             browser.wait_for(idle)
             browser.press(key)
+        browser.wait_for(idle)
+        menu = busy_share(browser)
         for _ in range(runs):
             for key in TO_GRAD800:
                 browser.wait_for(idle)
@@ -73,6 +90,8 @@ def main():
             painted.append(frame["painted"] - typed_at)
             browser.wait_for(idle)
             browser.press(" ")  # back to the menu
+    print(f"the page's main thread busy while the program waits: at the prompt "
+          f"{prompt:.2%}, at the menu {menu:.2%}")
     print(f"key at the header screen to the 800x600 picture, {runs} runs:")
     print(f"  drawn on the canvas: median {statistics.median(drawn):.1f} ms, "
           f"max {max(drawn):.1f} ms")
