@@ -48,9 +48,10 @@ SHIFT = 8  # the protocol's modifier bit
 
 
 class Browser:
-    """A headless chromium showing `page_dir`, served on a free port."""
+    """A headless chromium showing `page_dir`, served on a free port, in a
+    window of `width` x `height` CSS pixels, `scale` device pixels to one."""
 
-    def __init__(self, page_dir, query="", width=1100, height=1000):
+    def __init__(self, page_dir, query="", width=1100, height=1000, scale=1):
         self.server = serve.start(page_dir)
         self.profile = tempfile.mkdtemp(prefix="velmoq-chromium-")
         self.log_path = os.path.join(self.profile, "stderr.log")
@@ -59,7 +60,8 @@ class Browser:
             [chromium(), "--headless=new", "--no-sandbox", "--disable-gpu",
              "--no-first-run", "--no-default-browser-check", "--disable-extensions",
              "--remote-debugging-port=0", f"--user-data-dir={self.profile}",
-             f"--window-size={width},{height}", "about:blank"],
+             f"--window-size={width},{height}", f"--force-device-scale-factor={scale}",
+             "about:blank"],
             stdout=subprocess.DEVNULL, stderr=self.log)
         self.next_id = 0
         self.events = []

@@ -380,7 +380,25 @@ def end_and_restart(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
-SCENARIOS = {f.__name__: f for f in (browse, bad_input, many_files, end_and_restart)}
+def dense_screen(velmoq, page_dir, scratch):
+    """On a screen of two device pixels to a CSS pixel the monitor has
+    twice the pixels of its size on the page, and shows the screens as
+    sharply: the prompt and a 640x480 picture."""
+    keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, devtools.SOURCE_DIR, keys)
+    with devtools.Browser(page_dir, scale=2) as browser:
+        page = Page(browser)
+        check(browser.evaluate("(() => { const m = document.getElementById('monitor');"
+                               " return devicePixelRatio === 2 &&"
+                               " Math.abs(m.width - 2 * m.clientWidth) <= 1; })()"),
+              "the monitor does not have two device pixels to a CSS pixel")
+        monitors = []
+        screens, _, _ = page.run_keys(keys, lambda i, frame, monitor: monitors.append((i, monitor)))
+        picture = next(m for m in monitors if recording.screens[m[0]].size == (640, 480))
+        compare_screens(recording, screens, [monitors[0], picture])
+
+
+SCENARIOS = {f.__name__: f for f in (browse, bad_input, many_files, end_and_restart, dense_screen)}
 
 
 def main():

@@ -13,6 +13,7 @@ export class Monitor {
     this.multipleContext = this.multiple.getContext('2d');
     this.shown = false;
     new ResizeObserver(() => this.fit()).observe(canvas);
+    this.watchDensity();
     this.fit();
   }
 
@@ -38,6 +39,15 @@ export class Monitor {
       this.canvas.height = height;
       this.draw();
     }
+  }
+
+  // Moving to a screen of another density, or zooming, changes the device
+  // pixels of the same CSS size.
+  watchDensity() {
+    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+      this.fit();
+      this.watchDensity();
+    }, { once: true });
   }
 
   draw() {
