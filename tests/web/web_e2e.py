@@ -398,7 +398,30 @@ def dense_screen(velmoq, page_dir, scratch):
         compare_screens(recording, screens, [monitors[0], picture])
 
 
-SCENARIOS = {f.__name__: f for f in (browse, bad_input, many_files, end_and_restart, dense_screen)}
+def typed_ahead(velmoq, page_dir, scratch):
+    """Keys typed faster than the program takes them, more than the PC's 15
+    a time, and during the too-big file's 3-second message: none is lost,
+    and the program ends where the Linux build ends with the same keys."""
+    to_wide801 = ["\t"] * 15 + ["\r", " "]  # the 16th sample; its message
+    keys = typed("samples\r") + to_wide801 + ["\t", "\t", "\r"]
+    recording = Recording(velmoq, devtools.SOURCE_DIR, keys)
+    with devtools.Browser(page_dir) as browser:
+        page = Page(browser)
+        page.settled()
+        for key in typed("samples\r") + to_wide801:
+            page.press(key)
+        browser.wait_for("velmoqPage.state.waiting === 'pause'", 10, "the message")
+        for key in ["\t", "\t", "\r"]:
+            page.press(key)
+        check(browser.evaluate("velmoqPage.state.waiting") == "pause",
+              "the keys typed during the message cut it short")
+        d = difference("the screen after the keys typed ahead", page.settled(),
+                       recording.screens[-1])
+        check(d is None, d)
+
+
+SCENARIOS = {f.__name__: f for f in (browse, bad_input, many_files, end_and_restart, dense_screen,
+                                     typed_ahead)}
 
 
 def main():

@@ -24,11 +24,10 @@ void show_frame(const std::uint8_t* rgba, int width, int height, bool blinking, 
     page_show_frame(rgba, width, height, blinking, cursor_on);
 }
 
-bool take_key(WORD& key) {
+std::optional<WORD> take_key() {
     const int taken = page_take_key();
-    if (taken < 0) return false;
-    key = static_cast<WORD>(taken);
-    return true;
+    if (taken < 0) return std::nullopt;
+    return static_cast<WORD>(taken);
 }
 
 void wait(int milliseconds, bool for_key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "pc/hardware/types.h"
@@ -16,7 +17,7 @@ namespace host::page {
 void show_frame(const std::uint8_t* rgba, int width, int height, bool blinking, bool cursor_on);
 
 // The next BIOS key typed in the page, if any.
-bool take_key(WORD& key);
+std::optional<WORD> take_key();
 
 // Returns when a key is typed or `milliseconds` have passed (never, when
 // negative); the browser runs meanwhile. `for_key`: the program waits for

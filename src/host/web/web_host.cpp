@@ -17,8 +17,11 @@ namespace {
 // The page's keys wait there while the PC's 15-key buffer is full, so that
 // nothing typed ahead (or pasted) is lost.
 void feed(pc::Keyboard& keys) {
-    WORD key = 0;
-    while (!keys.full() && page::take_key(key)) keys.push(key);
+    while (!keys.full()) {
+        const std::optional<WORD> key = page::take_key();
+        if (!key) return;
+        keys.push(*key);
+    }
 }
 
 }  // namespace
