@@ -28,10 +28,6 @@ Uint32 register_signal_event() {
     return type;
 }
 
-bool cursor_blinks(const pc::VideoAdapter& video) {
-    return !video.graphics() && video.cursor_shape().visible();
-}
-
 // Waits for an event until `until` (for ever at Clock::time_point::max()).
 bool wait_event(SDL_Event& event, Clock::time_point until) {
     if (until == Clock::time_point::max()) return SDL_WaitEvent(&event) == 1;
