@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -107,12 +106,6 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
             return std::nullopt;
         }
     }
-}
-
-bool TerminalHost::available() {
-    const char* term = std::getenv("TERM");
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && term != nullptr && *term != '\0' &&
-           std::strcmp(term, "dumb") != 0;
 }
 
 TerminalHost::TerminalHost() : state_(std::make_unique<State>()) {}

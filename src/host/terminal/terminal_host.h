@@ -13,9 +13,6 @@ namespace host {
 // hands it back in its first state however the run ends.
 class TerminalHost final : public pc::Host {
   public:
-    // Whether standard input and output are a terminal that can be used.
-    static bool available();
-
     // Throws std::runtime_error when the terminal cannot be taken over.
     TerminalHost();
     ~TerminalHost() override;

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "host/common/graphical_display.h"
 #include "host/common/key_queue.h"
 #include "host/exit_status.h"
 #include "host/render/font.h"
@@ -126,10 +125,6 @@ struct WindowHost::State {
 };
 
 std::unique_ptr<WindowHost> WindowHost::open(std::string& why_not) {
-    if (!graphical_display_available()) {
-        why_not = no_graphical_display;
-        return nullptr;
-    }
     render::Font font = render::load_console_font();
     try {
         return std::unique_ptr<WindowHost>(
