@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/common/key_queue.h"
+#include "host/common/shown_screen.h"
 #include "host/exit_status.h"
 #include "host/render/font.h"
 #include "host/render/text_image.h"
@@ -71,8 +72,11 @@ struct WindowHost::State {
         }
     }
 
+    // Converts and uploads the screen only when it has changed.
     void show(const pc::VideoAdapter& video, Clock::time_point now) {
-        monitor.show(render::screen_image(video, font, blink.on(now)), monitor_shape(video));
+        const bool cursor_on = cursor_blinks(video) && blink.on(now);
+        if (!shown.changed(video, cursor_on)) return;
+        monitor.show(render::screen_image(video, font, cursor_on), monitor_shape(video));
     }
 
     void handle(const SDL_Event& event) {
@@ -117,6 +121,7 @@ struct WindowHost::State {
     SignalWatcher signals;
     render::Font font;
     Monitor monitor;
+    ShownScreen shown;
     Uint32 signal_event;
     SignalRelay relay;  // stopped before SDL is shut down
     CursorBlink blink{Clock::now()};
