@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/terminal/picture.h"
 #include "pc/host.h"
 
 namespace host {
@@ -14,7 +15,7 @@ namespace host {
 class TerminalHost final : public pc::Host {
   public:
     // Throws std::runtime_error when the terminal cannot be taken over.
-    TerminalHost();
+    explicit TerminalHost(PictureForm form = PictureForm::best);
     ~TerminalHost() override;
 
     void present(const pc::VideoAdapter& video) override;
