@@ -181,6 +181,18 @@ def case_picture_follows_resize(pane, run, term):
     pane.wait_for(lambda rows: width(rows) > before, "a larger picture")
 
 
+def redrawn_after_sigcont(screen, shown):
+    """Something else cleared the terminal; SIGCONT (as after a stop) brings
+    the screen back whole."""
+    def case(pane, run, term):
+        screen(pane)
+        pane.scribble("\x1b[H\x1b[2J")
+        pane.wait_for(lambda rows: not any(r.strip() for r in rows), "a cleared terminal")
+        run.signal(signal.SIGCONT)
+        pane.wait_for(shown, "the screen drawn again")
+    return case
+
+
 def case_farewell(pane, run, term):
     menu(pane)
     pane.keys("Escape")
@@ -234,6 +246,10 @@ CASES = {
     "picture_follows_resize": (case_picture_follows_resize, {}),
     "farewell": (case_farewell, {}),
     "too_small": (case_too_small, {"width": 60, "height": 20}),
+    "menu_redrawn_after_sigcont": (redrawn_after_sigcont(menu, lambda rows: FOOTER in rows[23]),
+                                   {}),
+    "picture_redrawn_after_sigcont": (redrawn_after_sigcont(picture,
+                                                            lambda rows: blocks(rows) >= 20), {}),
     # A copy of velmoq with only the modules named beside it.
     "missing_module": (case_missing_module, {"modules": []}),
     "auto_without_the_window_module": (case_auto_without_the_window_module,
