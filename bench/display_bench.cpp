@@ -110,31 +110,42 @@ void window_served_again(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(window->pump(keys, video, false));
 }
 
-void terminal_picture(benchmark::State& state, const ScratchDir& dir, host::PictureForm form) {
-    for (auto _ : state) {
-        set_time(state, on_a_terminal(terminal_size, [&] {
-                     host::TerminalHost terminal(form);
-                     return header_key_to_picture(terminal, dir);
-                 }));
-    }
-}
-
 // chafa as a person would run it, with the viewer's colours (those of
-// xterm-256color) and, for symbols, its symbols.
-void chafa_command(benchmark::State& state, const std::string& file, const Form& form) {
+// xterm-256color) and, for symbols, its symbols; none without chafa.
+std::vector<std::string> chafa_command(const std::string& file, const Form& form) {
     try {
-        run_command({"chafa", "--version"});
+        run_command({"chafa", "--version"}, true);
     } catch (const std::runtime_error&) {
-        state.SkipWithError("no chafa command: install the Debian package chafa");
-        return;
+        return {};
     }
     std::vector<std::string> args = {"chafa", std::string("--format=") + form.name, "--colors=full",
                                      "--size=" + std::to_string(terminal_size.columns) + "x" +
                                          std::to_string(terminal_size.rows)};
     if (form.form == host::PictureForm::symbols) args.emplace_back("--symbols=block+space");
     args.push_back(file);
+    return args;
+}
+
+// The viewer's picture on the terminal, and chafa's command showing the
+// same file after it in each iteration, so that both meet the same load on
+// the machine: the viewer's time, and chafa's as the counter chafa_ms.
+void terminal_picture(benchmark::State& state, const ScratchDir& dir, const std::string& file,
+                      const Form& form) {
+    const std::vector<std::string> chafa = chafa_command(file, form);
+    if (chafa.empty()) state.SetLabel("no chafa command: install the Debian package chafa");
+    std::chrono::nanoseconds chafa_time{0};
     for (auto _ : state) {
-        set_time(state, on_a_terminal(terminal_size, [&] { return run_command(args); }));
+        set_time(state, on_a_terminal(terminal_size, [&] {
+                     host::TerminalHost terminal(form.form);
+                     return header_key_to_picture(terminal, dir);
+                 }));
+        if (!chafa.empty()) {
+            chafa_time += on_a_terminal(terminal_size, [&] { return run_command(chafa); });
+        }
+    }
+    if (!chafa.empty()) {
+        state.counters["chafa_ms"] = benchmark::Counter(
+            static_cast<double>(chafa_time.count()) * 1e-6, benchmark::Counter::kAvgIterations);
     }
 }
 
@@ -158,13 +169,14 @@ class SummaryReporter : public MedianReporter {
                 again);
         }
         for (const Form& form : forms) {
-            const double velmoq = median(terminal_name("terminal_picture", form)) * 1e3;
-            const double chafa = median(terminal_name("chafa_command", form)) * 1e3;
+            const std::string name = terminal_name("terminal_picture", form);
+            const double velmoq = median(name) * 1e3;
+            const double chafa = median(name, "chafa_ms");
             if (velmoq == 0 || chafa == 0) continue;
             std::printf(
                 "terminal %dx%d, %s, the key at the header screen to the 800x600 picture's last "
-                "byte written: %.2f ms | %.2f x chafa's command showing the file (%.2f ms) | "
-                "target at most 1 x\n",
+                "byte written: %.2f ms | %.2f x chafa's command showing the file, run after it "
+                "each time (%.2f ms) | target at most 1 x\n",
                 terminal_size.columns, terminal_size.rows, form.name, velmoq, velmoq / chafa,
                 chafa);
         }
@@ -185,14 +197,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("window_served_again/800x600", window_served_again)
         ->Unit(benchmark::kMicrosecond);
     for (const Form& form : forms) {
-        benchmark::RegisterBenchmark(
-            terminal_name("terminal_picture", form).c_str(),
-            [&dir, form](benchmark::State& state) { terminal_picture(state, dir, form.form); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            terminal_name("chafa_command", form).c_str(),
-            [&file, form](benchmark::State& state) { chafa_command(state, file, form); })
+        benchmark::RegisterBenchmark(terminal_name("terminal_picture", form).c_str(),
+                                     [&dir, &file, form](benchmark::State& state) {
+                                         terminal_picture(state, dir, file, form);
+                                     })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
