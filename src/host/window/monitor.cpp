@@ -24,30 +24,25 @@ Monitor::Monitor()
     : window_(open_window()),
       renderer_(sdl::made(SDL_CreateRenderer(window_.get(), -1, 0), "SDL_CreateRenderer")) {}
 
-void Monitor::show(render::RgbImage image, Size shape) {
-    if (texture_ && shape == shape_ && image.width == image_.width &&
-        image.height == image_.height && image.pixels == image_.pixels) {
-        return;
-    }
-    image_ = std::move(image);
+void Monitor::show(const render::RgbImage& image, Size shape) {
+    upload(image);
     shape_ = shape;
-    upload();
     redraw();
 }
 
-void Monitor::upload() {
+void Monitor::upload(const render::RgbImage& image) {
     int width = 0;
     int height = 0;
     if (texture_) SDL_QueryTexture(texture_.get(), nullptr, nullptr, &width, &height);
-    if (!texture_ || width != image_.width || height != image_.height) {
+    if (!texture_ || width != image.width || height != image.height) {
         texture_ =
             sdl::made(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
-                                        SDL_TEXTUREACCESS_STREAMING, image_.width, image_.height),
+                                        SDL_TEXTUREACCESS_STREAMING, image.width, image.height),
                       "SDL_CreateTexture");
         // Pixels stay sharp squares, as on the monitor, at any scale.
         SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     }
-    if (SDL_UpdateTexture(texture_.get(), nullptr, image_.pixels.data(), image_.width * 3) != 0) {
+    if (SDL_UpdateTexture(texture_.get(), nullptr, image.pixels.data(), image.width * 3) != 0) {
         throw sdl::Error("SDL_UpdateTexture");
     }
 }

@@ -14,22 +14,20 @@ class Monitor {
     // Throws sdl::Error when SDL, the window or its renderer cannot be had.
     Monitor();
 
-    // Shows `image` at `shape`, drawing only when it differs from what the
-    // window shows.
-    void show(render::RgbImage image, Size shape);
+    // Shows `image` at `shape`: one upload, one present.
+    void show(const render::RgbImage& image, Size shape);
     // Draws the shown screen again, as after the window was uncovered or
     // resized.
     void redraw();
     void toggle_full_screen();
 
   private:
-    void upload();
+    void upload(const render::RgbImage& image);
 
     sdl::Video video_;
     sdl::Window window_;
     sdl::Renderer renderer_;
     sdl::Texture texture_;
-    render::RgbImage image_;
     Size shape_;
 };
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "host/common/graphical_display.h"
 #include "host/common/key_queue.h"
+#include "host/common/shown_screen.h"
 #include "host/exit_status.h"
 #include "host/render/font.h"
 #include "host/render/text_image.h"
@@ -68,8 +68,11 @@ struct WindowHost::State {
         }
     }
 
+    // Converts and uploads the screen only when it has changed.
     void show(const pc::VideoAdapter& video, Clock::time_point now) {
-        monitor.show(render::screen_image(video, font, blink.on(now)), monitor_shape(video));
+        const bool cursor_on = cursor_blinks(video) && blink.on(now);
+        if (!shown.changed(video, cursor_on)) return;
+        monitor.show(render::screen_image(video, font, cursor_on), monitor_shape(video));
     }
 
     void handle(const SDL_Event& event) {
@@ -114,6 +117,7 @@ struct WindowHost::State {
     SignalWatcher signals;
     render::Font font;
     Monitor monitor;
+    ShownScreen shown;
     Uint32 signal_event;
     SignalRelay relay;  // stopped before SDL is shut down
     CursorBlink blink{Clock::now()};
@@ -122,10 +126,6 @@ struct WindowHost::State {
 };
 
 std::unique_ptr<WindowHost> WindowHost::open(std::string& why_not) {
-    if (!graphical_display_available()) {
-        why_not = no_graphical_display;
-        return nullptr;
-    }
     render::Font font = render::load_console_font();
     try {
         return std::unique_ptr<WindowHost>(

@@ -12,8 +12,8 @@ namespace host {
 // Shows the emulated PC's monitor in an SDL2 window titled "VELMOQ".
 class WindowHost final : public pc::Host {
   public:
-    // Opens the window; null, with the reason in `why_not`, when no
-    // graphical display can be used.
+    // Opens the window on the session's graphical display; null, with the
+    // reason in `why_not`, when it cannot be used.
     static std::unique_ptr<WindowHost> open(std::string& why_not);
     ~WindowHost() override;
 
