@@ -57,22 +57,26 @@ class SummaryReporter : public MedianReporter {
             const double ns = 1e9 / size.pixels();
             std::printf(
                 "display pass %s, from disk: %.2f ns/pixel | %.2f x stb_image (%.2f ns/pixel), "
-                "%.1f x reading and copying (%.2f ns/pixel) | target none given\n",
+                "%.1f x reading and copying (%.2f ns/pixel) | target at most 0.7 x stb_image "
+                "and 5 x reading and copying\n",
                 size.name().c_str(), v * ns, v / s, s * ns, v / l, l * ns);
         }
         const struct {
             const char* name;
             const char* what;
+            const char* target;
         } runs[] = {
-            {"start_to_menu", "in process, start to the menu"},
+            {"start_to_menu", "in process, start to the menu", "target none given"},
             {"header_key_to_recorded_picture/800x600",
-             "in process, the key at the header screen to the recorded 800x600 picture"},
-            {"record_screen/menu", "in process, one recorded text screen"},
-            {"record_screen/800x600", "in process, one recorded 800x600 picture"},
+             "in process, the key at the header screen to the recorded 800x600 picture",
+             "target none given"},
+            {"record_screen/menu", "in process, one recorded text screen", "target at most 1 ms"},
+            {"record_screen/800x600", "in process, one recorded 800x600 picture",
+             "target at most 3 ms"},
         };
         for (const auto& run : runs) {
             if (const double seconds = median(run.name); seconds > 0) {
-                std::printf("%s: %.2f ms | - | target none given\n", run.what, seconds * 1e3);
+                std::printf("%s: %.2f ms | - | %s\n", run.what, seconds * 1e3, run.target);
             }
         }
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pc/bios/video_bios.h"
 
 namespace pc {
@@ -51,6 +53,21 @@ TEST(VideoBios, ModeSetClearsMemoryAndMapsBankZero) {
     EXPECT_EQ(video.bank(), 0);
     EXPECT_EQ(video.memory()[9 * 0x10000 + 0x1234], 0);
     EXPECT_EQ(*video.window(), video.memory());
+}
+
+TEST(VideoBios, ModeSetClearsEveryBankWrittenSinceTheLastOne) {
+    VideoAdapter video;
+    (*video.window())[0x10] = 0x01;  // bank 0 is mapped from the start
+    vbe(video, 0x02, 0x113);
+    for (WORD bank : {3, 15, 3}) {
+        vbe(video, 0x05, 0x0000, bank);
+        (*video.window())[0xFFFF] = 0x77;
+    }
+    vbe(video, 0x02, 0x110);
+    vbe(video, 0x02, 0x113);  // nothing mapped in between but bank 0
+    const BYTE* memory = video.memory();
+    EXPECT_TRUE(
+        std::all_of(memory, memory + VideoAdapter::memory_size, [](BYTE b) { return b == 0; }));
 }
 
 TEST(VideoBios, RefusedModeLeavesEverythingAsItWas) {

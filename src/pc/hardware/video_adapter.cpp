@@ -42,7 +42,10 @@ void VideoAdapter::set_text_mode() {
 bool VideoAdapter::set_vbe_mode(WORD number) {
     const VideoMode* m = find_vbe_mode(number);
     if (m == nullptr || refused_.contains(number)) return false;
-    std::fill_n(memory_.get(), memory_size, BYTE{0});
+    for (WORD bank = 0; bank < banks; ++bank) {
+        if (mapped_[bank]) std::fill_n(memory_.get() + bank * window_size, window_size, BYTE{0});
+    }
+    mapped_.reset();
     mode_ = m->number;
     width_ = m->width;
     height_ = m->height;
@@ -54,6 +57,7 @@ bool VideoAdapter::set_vbe_mode(WORD number) {
 bool VideoAdapter::set_bank(WORD bank) {
     if (bank >= banks) return false;
     bank_ = bank;
+    mapped_.set(bank);
     window_ = memory_.get() + static_cast<std::size_t>(bank) * window_size;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -99,6 +100,9 @@ class VideoAdapter {
     std::set<WORD> refused_;
     BYTE* window_ = nullptr;
     WORD bank_ = 0;
+    // The banks mapped since video memory was last cleared: only those can
+    // have been written, so only those need clearing again.
+    std::bitset<banks> mapped_{1};
     WORD mode_ = text_mode;
     int width_ = columns * cell_width;
     int height_ = rows * cell_height;
