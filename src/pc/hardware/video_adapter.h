@@ -22,12 +22,12 @@ struct VideoMode {
 // of video memory seen by the CPU through window A, 64 KB at A000h, moved in
 // 64 KB units. Every write the CPU can make lands inside video memory.
 class VideoAdapter {
-public:
+  public:
     static constexpr WORD text_mode = 0x03;
     static constexpr int columns = 80;
     static constexpr int rows = 25;
-    static constexpr int cell_width = 8;    // the text screen is shown as
-    static constexpr int cell_height = 16;  // 640x400 pixels
+    static constexpr int cell_width = 8;    // a glyph's dots: the text screen
+    static constexpr int cell_height = 16;  // counts as 640x400 pixels
     static constexpr std::size_t text_bytes = columns * rows * 2;
     static constexpr std::size_t memory_size = 1 << 20;
     static constexpr std::size_t window_size = 1 << 16;
@@ -83,7 +83,7 @@ public:
     CursorShape cursor_shape() const { return shape_; }
     void set_cursor_shape(CursorShape s) { shape_ = s; }
 
-private:
+  private:
     static std::size_t offset(int column, int row) {
         return (static_cast<std::size_t>(row) * columns + column) * 2;
     }
