@@ -35,8 +35,8 @@ OpenedDisplay terminal() {
     return {std::make_unique<TerminalHost>(), {}};
 }
 
-OpenedDisplay window(std::string& why_not) {
-    std::unique_ptr<WindowHost> w = WindowHost::open(why_not);
+OpenedDisplay window(const Options& options, std::string& why_not) {
+    std::unique_ptr<WindowHost> w = WindowHost::open(options.scale, why_not);
     if (!w) return {nullptr, {}};
     return {std::move(w), {}};
 }
@@ -51,7 +51,7 @@ OpenedDisplay open_display(const Options& options) {
         case Display::terminal:
             return terminal();
         case Display::window: {
-            OpenedDisplay opened = window(why_not);
+            OpenedDisplay opened = window(options, why_not);
             if (!opened.host) {
                 opened.error = "cannot open a window (" + why_not +
                                "); use --display=terminal or --display=headless";
@@ -62,7 +62,7 @@ OpenedDisplay open_display(const Options& options) {
             break;
     }
     if (graphical_display_available()) {
-        OpenedDisplay opened = window(why_not);
+        OpenedDisplay opened = window(options, why_not);
         if (opened.host) return opened;
     }
     if (TerminalHost::available()) return terminal();

@@ -1,22 +1,22 @@
 #pragma once
 
+#include "host/options.h"
 #include "host/render/image.h"
 #include "host/window/layout.h"
 #include "host/window/sdl.h"
 
 namespace host {
 
-// The PC's monitor as a window titled "VELMOQ": shows a screen image at its
-// monitor shape, letterboxed in black; resizable and able to fill the
-// screen.
+// The PC's monitor as a window titled "VELMOQ": shows a screen image
+// filling the 4:3 screen, as `scale` says, black around it; resizable and
+// able to fill the display.
 class Monitor {
   public:
     // Throws sdl::Error when SDL, the window or its renderer cannot be had.
-    Monitor();
+    explicit Monitor(Scale scale);
 
-    // Shows `image` at `shape`, drawing only when it differs from what the
-    // window shows.
-    void show(render::RgbImage image, Size shape);
+    // Shows `image`, drawing only when it differs from what the window shows.
+    void show(render::RgbImage image);
     // Draws the shown screen again, as after the window was uncovered or
     // resized.
     void redraw();
@@ -24,13 +24,17 @@ class Monitor {
 
   private:
     void upload();
+    // The texture the image is drawn into at `size`, made when it has
+    // another size.
+    SDL_Texture* scaled_texture(Size size);
 
+    Scale scale_;
     sdl::Video video_;
     sdl::Window window_;
     sdl::Renderer renderer_;
-    sdl::Texture texture_;
+    sdl::Texture texture_;  // the image, pixel for pixel
+    sdl::Texture scaled_;   // the image at whole multiples, for the linear step
     render::RgbImage image_;
-    Size shape_;
 };
 
 }  // namespace host

@@ -43,8 +43,9 @@ bool wait_event(SDL_Event& event, Clock::time_point until) {
 }  // namespace
 
 struct WindowHost::State {
-    explicit State(render::Font f)
+    State(render::Font f, Scale scale)
         : font(std::move(f)),
+          monitor(scale),
           signal_event(register_signal_event()),
           relay(signals, [type = signal_event](int signal) {
               SDL_Event event{};
@@ -73,7 +74,7 @@ struct WindowHost::State {
     }
 
     void show(const pc::VideoAdapter& video, Clock::time_point now) {
-        monitor.show(render::screen_image(video, font, blink.on(now)), monitor_shape(video));
+        monitor.show(render::screen_image(video, font, blink.on(now)));
     }
 
     void handle(const SDL_Event& event) {
@@ -125,7 +126,7 @@ struct WindowHost::State {
     std::optional<int> quit;
 };
 
-std::unique_ptr<WindowHost> WindowHost::open(std::string& why_not) {
+std::unique_ptr<WindowHost> WindowHost::open(Scale scale, std::string& why_not) {
     if (!graphical_display_available()) {
         why_not = no_graphical_display;
         return nullptr;
@@ -133,7 +134,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& why_not) {
     render::Font font = render::load_console_font();
     try {
         return std::unique_ptr<WindowHost>(
-            new WindowHost(std::make_unique<State>(std::move(font))));
+            new WindowHost(std::make_unique<State>(std::move(font), scale)));
     } catch (const sdl::Error& error) {
         why_not = error.what();
         return nullptr;
