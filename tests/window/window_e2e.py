@@ -6,8 +6,9 @@ expected screen it waits for the recorder's picture of the moment the
 program started waiting for a key; a screenshot of the window must show the
 same screen as the monitor shows it (every mode filling the largest 4:3
 area, sharply, or at whole multiples with --scale=integer, black around
-it), the blinking cursor's cell aside. Then the window is closed or a signal
-sent, and the exit status and standard output are checked.
+it), the blinking cursor's cell aside. Then the window is closed, a signal
+sent or the X server killed, and the exit status, standard output and
+error are checked.
 
 usage: window_e2e.py VELMOQ SCENARIO
 """
@@ -31,6 +32,7 @@ from PIL import Image, ImageChops
 TEXT_MODE = 0x03
 CELL = (9, 16)  # a VGA's text cells: the recorded text screen is 720x400
 WAIT_SECONDS = 15
+PROMPT_END_SECONDS = 5  # how soon velmoq ends once its display has gone
 # How far a channel may be off where the window scales by a linear step:
 # renderers round the blend a little differently.
 LINEAR_TOLERANCE = 8
@@ -95,11 +97,17 @@ class Signal:
 
 
 @dataclass
+class KillServer:
+    """The X server goes away under the window."""
+
+
+@dataclass
 class Scenario:
     steps: list
     status: int
     output: str = None  # standard output, None to leave it unchecked
     args: tuple = ()  # velmoq's options beside --display and --record
+    error: str = None  # what standard error must hold
 
 
 # Checks on a recorded screen (its JSON).
@@ -230,6 +238,18 @@ SCENARIOS = {
     "sigterm": Scenario([START, Signal(signal.SIGTERM)], 128 + signal.SIGTERM),
     "sigint": Scenario([START, *OPEN_MENU, Expect("menu", MENU), Signal(signal.SIGINT)], 128 + signal.SIGINT),
     "sighup": Scenario([START, Signal(signal.SIGHUP)], 128 + signal.SIGHUP),
+    # A display that goes away is a host failure, reported, never a hang.
+    "display_lost": Scenario(
+        [START, *OPEN_MENU, Expect("menu", MENU), KillServer()],
+        4,
+        error="velmoq: the window's display has gone away (the X server :",
+    ),
+    "display_lost_at_picture": Scenario(
+        [START, *OPEN_MENU, Expect("menu", MENU), Keys(("Tab", "Tab", "Tab", "Return")), HEADER, Keys(("space",)),
+         Expect("800x600 picture", (mode(0x113),)), KillServer()],
+        4,
+        error="velmoq: the window's display has gone away",
+    ),
 }
 
 
@@ -322,6 +342,10 @@ class XServer:
             raise Failure("Xvfb did not start")
         self.display = ":" + number
 
+    def kill(self):
+        self.process.kill()
+        self.process.wait(timeout=10)
+
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=10)
@@ -389,6 +413,7 @@ class Session:
         self.window = None
         self.last_record = 0
         self.screen = None  # the last expected screen: its picture and JSON
+        self.server_killed = None  # when the X server was killed
 
     def xdotool(self, *args):
         run = subprocess.run(
@@ -512,6 +537,9 @@ class Session:
             self.check_window_fills(step.name, step.box)
         elif isinstance(step, Signal):
             self.process.send_signal(step.number)
+        elif isinstance(step, KillServer):
+            self.x.kill()
+            self.server_killed = time.monotonic()
 
     def finish(self, scenario):
         try:
@@ -520,12 +548,16 @@ class Session:
             self.process.kill()
             self.process.wait()
             raise Failure("velmoq did not end")
+        if self.server_killed is not None and time.monotonic() - self.server_killed > PROMPT_END_SECONDS:
+            raise Failure(f"velmoq took more than {PROMPT_END_SECONDS} s to end after its display went away")
         if self.process.returncode != scenario.status:
             raise Failure(f"exit status {self.process.returncode}, expected {scenario.status}: {self.errors()}")
         self.stdout.seek(0)
         written = self.stdout.read().decode(errors="replace")
         if scenario.output is not None and written != scenario.output:
             raise Failure(f"standard output {written!r}, expected {scenario.output!r}")
+        if scenario.error is not None and scenario.error not in self.errors():
+            raise Failure(f"standard error {self.errors()!r} does not say {scenario.error!r}")
 
     def stop(self):
         if self.process.poll() is None:

@@ -31,7 +31,8 @@ Monitor::Monitor(Scale scale)
       window_(open_window()),
       // The linear step draws into a texture first.
       renderer_(sdl::made(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE),
-                          "SDL_CreateRenderer")) {}
+                          "SDL_CreateRenderer")),
+      loss_(window_.get()) {}
 
 void Monitor::show(render::RgbImage image) {
     if (texture_ && image.width == image_.width && image.height == image_.height &&

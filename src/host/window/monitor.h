@@ -2,6 +2,7 @@
 
 #include "host/options.h"
 #include "host/render/image.h"
+#include "host/window/display_loss_watch.h"
 #include "host/window/layout.h"
 #include "host/window/sdl.h"
 
@@ -32,8 +33,9 @@ class Monitor {
     sdl::Video video_;
     sdl::Window window_;
     sdl::Renderer renderer_;
-    sdl::Texture texture_;  // the image, pixel for pixel
-    sdl::Texture scaled_;   // the image at whole multiples, for the linear step
+    DisplayLossWatch loss_;  // while SDL has the window
+    sdl::Texture texture_;   // the image, pixel for pixel
+    sdl::Texture scaled_;    // the image at whole multiples, for the linear step
     render::RgbImage image_;
 };
 
