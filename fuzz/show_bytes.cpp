@@ -6,8 +6,8 @@
 #include "crt/file_stream.h"
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
-#include "program/velmoq.h"
 #include "program/run.h"
+#include "program/velmoq.h"
 
 namespace {
 

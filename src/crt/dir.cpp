@@ -23,6 +23,8 @@ int findfirst(const char* pattern, ffblk* block, int /*attribute: ordinary files
     return next_name(block);
 }
 
-int findnext(ffblk* block) { return next_name(block); }
+int findnext(ffblk* block) {
+    return next_name(block);
+}
 
 }  // namespace dos

@@ -13,7 +13,9 @@ int int86(int number, REGS* in, REGS* out) {
     return out->x.ax;
 }
 
-BYTE* text_screen() { return crt::machine().video().text(); }
+BYTE* text_screen() {
+    return crt::machine().video().text();
+}
 
 void sleep(unsigned seconds) {
     crt::flush_stdout();

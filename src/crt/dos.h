@@ -15,16 +15,18 @@ int int86(int number, REGS* in, REGS* out);
 // A far pointer into a 64 KB segment of adapter memory. Offsets wrap at
 // 64 KB as real-mode offsets do, so a write never leaves the segment.
 class FarPointer {
-public:
+  public:
     explicit FarPointer(BYTE* const* segment) : segment_(segment) {}
     BYTE& operator[](WORD offset) const { return (*segment_)[offset]; }
 
-private:
+  private:
     BYTE* const* segment_;
 };
 
 // Segment A000h: window A of the video adapter, wherever it is mapped now.
-inline FarPointer video_window() { return FarPointer(crt::machine().video().window()); }
+inline FarPointer video_window() {
+    return FarPointer(crt::machine().video().window());
+}
 // Segment B800h: the colour text screen, character and attribute per cell.
 BYTE* text_screen();
 

@@ -14,7 +14,7 @@ namespace crt {
 // The byte read is an inline pointer step; the handle is asked once per
 // buffer.
 class FileStream {
-public:
+  public:
     static constexpr int eof_value = -1;
     static constexpr std::size_t buffer_size = 64 * 1024;
 
@@ -43,7 +43,7 @@ public:
     bool eof() const { return eof_; }
     bool error() const { return error_; }
 
-private:
+  private:
     // Reads the next buffer from the handle; false at the end of the file or
     // on a failed read, which set their indicator.
     bool fill();

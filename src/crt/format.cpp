@@ -25,7 +25,8 @@ struct Conversion {
 const char* parse_conversion(const char* p, Conversion& conversion) {
     conversion.text[conversion.length++] = *p++;  // '%'
     while (*p != '\0' && std::strchr("-+ #0123456789.", *p) != nullptr) {
-        if (conversion.length < sizeof conversion.text - 4) conversion.text[conversion.length++] = *p;
+        if (conversion.length < sizeof conversion.text - 4)
+            conversion.text[conversion.length++] = *p;
         ++p;
     }
     while (*p == 'l' || *p == 'h' || *p == 'N' || *p == 'F') {
@@ -64,7 +65,7 @@ std::size_t format16(char* out, std::size_t size, const char* format, std::va_li
             case 'i': {
                 conversion.finish("ld");
                 long v = conversion.is_long ? static_cast<std::int32_t>(va_arg(args, long))
-                                      : static_cast<std::int16_t>(va_arg(args, int));
+                                            : static_cast<std::int16_t>(va_arg(args, int));
                 took(std::snprintf(at, room, conversion.text, v));
                 break;
             }

@@ -1,8 +1,8 @@
-#include "crt/format.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "crt/format.h"
 
 namespace crt {
 namespace {

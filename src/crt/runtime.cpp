@@ -15,6 +15,8 @@ void start(pc::Machine& machine) {
     open_stdio();
 }
 
-pc::Machine& machine() { return *current; }
+pc::Machine& machine() {
+    return *current;
+}
 
 }  // namespace crt

@@ -61,7 +61,9 @@ void close_stdio() {
     for (auto& slot : streams) slot.reset();
 }
 
-void flush_stdout() { write_stdout(stdout_length); }
+void flush_stdout() {
+    write_stdout(stdout_length);
+}
 
 }  // namespace crt
 
@@ -93,7 +95,9 @@ std::size_t fread(void* buffer, std::size_t size, std::size_t count, FILE* strea
     return stream->read(static_cast<BYTE*>(buffer), size * count) / size;
 }
 
-const char* open_error() { return std::strerror(open_errno); }
+const char* open_error() {
+    return std::strerror(open_errno);
+}
 
 char* gets(char* buffer, int size) {
     crt::flush_stdout();

@@ -16,13 +16,23 @@ inline constexpr int open_max = 20;
 
 FILE* fopen(const char* path, const char* mode);
 int fclose(FILE* stream);
-inline int fgetc(FILE* stream) { return stream->getc(); }
-inline int getw(FILE* stream) { return stream->getw(); }
+inline int fgetc(FILE* stream) {
+    return stream->getc();
+}
+inline int getw(FILE* stream) {
+    return stream->getw();
+}
 // Reads up to `count` items of `size` bytes; returns the whole items read.
 std::size_t fread(void* buffer, std::size_t size, std::size_t count, FILE* stream);
-inline int feof(FILE* stream) { return stream->eof() ? 1 : 0; }
-inline int ferror(FILE* stream) { return stream->error() ? 1 : 0; }
-inline int ungetc(int c, FILE* stream) { return stream->ungetc(c); }
+inline int feof(FILE* stream) {
+    return stream->eof() ? 1 : 0;
+}
+inline int ferror(FILE* stream) {
+    return stream->error() ? 1 : 0;
+}
+inline int ungetc(int c, FILE* stream) {
+    return stream->ungetc(c);
+}
 // Why the last fopen failed, as the system words it.
 const char* open_error();
 

@@ -1,10 +1,9 @@
-#include "crt/stdio.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "crt/dos.h"
+#include "crt/stdio.h"
 #include "crt/stdlib.h"
 #include "scratch_dir.h"
 #include "viewer_harness.h"

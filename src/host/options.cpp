@@ -42,10 +42,13 @@ namespace {
 enum Code : int { display = 256, scale, keys, record, version, help = 'h' };
 
 const option long_options[] = {
-    {"display", required_argument, nullptr, display}, {"scale", required_argument, nullptr, scale},
+    {"display", required_argument, nullptr, display},
+    {"scale", required_argument, nullptr, scale},
     {"keys", required_argument, nullptr, keys},
-    {"record", required_argument, nullptr, record},   {"help", no_argument, nullptr, help},
-    {"version", no_argument, nullptr, version},       {nullptr, 0, nullptr, 0},
+    {"record", required_argument, nullptr, record},
+    {"help", no_argument, nullptr, help},
+    {"version", no_argument, nullptr, version},
+    {nullptr, 0, nullptr, 0},
 };
 
 // A leading ':' has a missing value reported apart from an unknown option.
@@ -139,7 +142,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         }
     }
     // The operands getopt_long moved to the end: the directory, at most.
-    if (argc - optind > 1) return fail("one directory at most, not '" + std::string(argv[optind + 1]) + "' too");
+    if (argc - optind > 1)
+        return fail("one directory at most, not '" + std::string(argv[optind + 1]) + "' too");
     if (optind < argc) o.directory = argv[optind];
     if (o.keys && o.display != Display::headless)
         return fail("--keys goes with --display=headless");

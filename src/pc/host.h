@@ -16,7 +16,7 @@ class VideoAdapter;
 // closed the window, a signal came, the key script ran out): the machine then
 // ends the program with that process exit status.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // Show the adapter's screen as it is now (text cells and cursor, or the

@@ -25,9 +25,15 @@ void Machine::pause(unsigned seconds) {
 void Machine::interrupt(int number, const REGS& in, REGS& out) {
     if (interrupt_log_ != nullptr) interrupt_log_->push_back({number, in});
     switch (number) {
-        case 0x10: video_bios(video_, in, out); break;
-        case 0x16: keyboard_bios(keyboard_, *this, in, out); break;
-        default: out = in; break;  // no handler installed: the registers come back as they went
+        case 0x10:
+            video_bios(video_, in, out);
+            break;
+        case 0x16:
+            keyboard_bios(keyboard_, *this, in, out);
+            break;
+        default:
+            out = in;
+            break;  // no handler installed: the registers come back as they went
     }
 }
 

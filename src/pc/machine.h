@@ -29,7 +29,7 @@ struct InterruptCall {
 // The emulated PC: adapter, keyboard, BIOS and DOS, shown through a host.
 // A plain object: every test builds a fresh one.
 class Machine : private KeyWait {
-public:
+  public:
     explicit Machine(Host& host);
 
     VideoAdapter& video() { return video_; }
@@ -56,7 +56,7 @@ public:
     // Tells the host the program has ended, and unwinds to whoever ran it.
     [[noreturn]] void exit(int status);
 
-private:
+  private:
     void end_if(std::optional<int> status);
 
     Host& host_;

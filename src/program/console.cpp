@@ -70,11 +70,17 @@ void console_startup() {
     pending_scan = 0;
 }
 
-void textcolor(int color) { attribute = (attribute & 0x70) | (color & 0x8F); }
+void textcolor(int color) {
+    attribute = (attribute & 0x70) | (color & 0x8F);
+}
 
-void textbackground(int color) { attribute = (attribute & 0x8F) | ((color & 7) << 4); }
+void textbackground(int color) {
+    attribute = (attribute & 0x8F) | ((color & 7) << 4);
+}
 
-void normvideo() { attribute = startup_attribute; }
+void normvideo() {
+    attribute = startup_attribute;
+}
 
 void window(int left, int top, int right, int bottom) {
     if (left < 1 || left > right || right > screen_columns) return;

@@ -1,7 +1,6 @@
-#include "program/console.h"
-
 #include <gtest/gtest.h>
 
+#include "program/console.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -24,9 +23,9 @@ TEST_F(Console, AttributeArithmetic) {
         void (*step)();
         BYTE expected;
     } cases[] = {
-        {[] { textbackground(1); }, 0x17},  {[] { textcolor(15); }, 0x1F},
-        {[] { textcolor(4); }, 0x14},       {[] { textbackground(9); }, 0x14},
-        {[] { textcolor(0x8F); }, 0x9F},    {[] { normvideo(); }, 0x07},
+        {[] { textbackground(1); }, 0x17}, {[] { textcolor(15); }, 0x1F},
+        {[] { textcolor(4); }, 0x14},      {[] { textbackground(9); }, 0x14},
+        {[] { textcolor(0x8F); }, 0x9F},   {[] { normvideo(); }, 0x07},
         {[] { textbackground(6); }, 0x67},
     };
     for (const Case& c : cases) {
@@ -92,7 +91,7 @@ TEST_F(Console, ClippingWrappingAndScrollingStayInTheWindow) {
     EXPECT_EQ(ch(11, 7), 'f');
     EXPECT_EQ(ch(16, 6), ' ');
     EXPECT_EQ(attr(16, 6), 0x1F);  // outside: untouched
-    cprintf("\n");  // below the last row: the window scrolls
+    cprintf("\n");                 // below the last row: the window scrolls
     EXPECT_EQ(ch(11, 6), 'f');
     EXPECT_EQ(ch(11, 7), ' ');
     EXPECT_EQ(attr(11, 7), 0x4F);

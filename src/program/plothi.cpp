@@ -79,7 +79,9 @@ ROW_CODE void hicolor_row(const BYTE* pixels, WORD* colors, int count, int bytes
     for (int i = 0; i < count; i += row_step, pixels += row_step * bytes, colors += row_step) {
         Words8 words;
         switch (bytes) {
-            case 2: words = load<Words8>(pixels) & 0x7FFF; break;
+            case 2:
+                words = load<Words8>(pixels) & 0x7FFF;
+                break;
             case 3:
                 words = low_words(hicolor_lanes(spread_3(load<Bytes16>(pixels))),
                                   hicolor_lanes(spread_3(load<Bytes16>(pixels + 12))));

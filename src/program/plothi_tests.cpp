@@ -1,7 +1,6 @@
-#include "program/plothi.h"
-
 #include <gtest/gtest.h>
 
+#include "program/plothi.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -13,7 +12,7 @@ TEST(HiColor, PacksFiveBitsOfEachComponent) {
         BYTE r, g, b;
         WORD expected;
     } cases[] = {
-        {255, 255, 255, 0x7FFF}, {255, 0, 0, 0x7C00}, {0, 255, 0, 0x03E0}, {0, 0, 255, 0x001F},
+        {255, 255, 255, 0x7FFF}, {255, 0, 0, 0x7C00}, {0, 255, 0, 0x03E0},   {0, 0, 255, 0x001F},
         {8, 8, 8, 0x0421},       {7, 7, 7, 0x0000},   {128, 64, 32, 0x4104},
     };
     for (const Case& c : cases) EXPECT_EQ(HiColor(c.r, c.g, c.b), c.expected);
@@ -28,8 +27,8 @@ TEST(Plot, LandsAtItsBankAndOffset) {
     struct Case {
         WORD mode, x, y, bank, offset;
     } cases[] = {
-        {0x110, 127, 51, 0, 0xFFFE}, {0x110, 128, 51, 1, 0x0000}, {0x110, 639, 479, 9, 0x5FFE},
-        {0x113, 767, 40, 0, 0xFFFE}, {0x113, 768, 40, 1, 0x0000}, {0x113, 0, 41, 1, 0x0040},
+        {0x110, 127, 51, 0, 0xFFFE},   {0x110, 128, 51, 1, 0x0000}, {0x110, 639, 479, 9, 0x5FFE},
+        {0x113, 767, 40, 0, 0xFFFE},   {0x113, 768, 40, 1, 0x0000}, {0x113, 0, 41, 1, 0x0040},
         {0x113, 799, 599, 14, 0xA5FE},
     };
     for (const Case& c : cases) {

@@ -128,9 +128,15 @@ bool display_picture(dos::FILE* fptr, const TGA* tga) {
     }
     switch (tga->BitsPixel) {
         case 15:
-        case 16: bytes = 2; break;
-        case 24: bytes = 3; break;
-        case 32: bytes = 4; break;
+        case 16:
+            bytes = 2;
+            break;
+        case 24:
+            bytes = 3;
+            break;
+        case 32:
+            bytes = 4;
+            break;
         default:
             return refuse("HiColor Display Needs 15, 16, 24 or 32 Bits Per Pixel.");
     }
@@ -163,7 +169,8 @@ void velmoq_main() {
     for (;;) {
         dos::gets(pathname, sizeof pathname);
         if (static_cast<int>(std::strlen(pathname)) <= MAX_DIR) break;
-        cprintf("\r\n  That path is longer than %d characters; please type a shorter one.", MAX_DIR);
+        cprintf("\r\n  That path is longer than %d characters; please type a shorter one.",
+                MAX_DIR);
         cprintf("\r\n  --> ");
     }
     clrscr();

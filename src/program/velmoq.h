@@ -15,11 +15,11 @@ struct TGA {
     BYTE CMBits;        // bits per colour map entry
     WORD XOffset;
     WORD YOffset;
-    WORD XSize;         // width in pixels
-    WORD YSize;         // height in pixels
+    WORD XSize;  // width in pixels
+    WORD YSize;  // height in pixels
     BYTE BitsPixel;
-    BYTE ImageDesc;     // bit 5: top-left origin; bit 4: right to left
-    BYTE ImIDFld;       // the byte after the 18-byte header
+    BYTE ImageDesc;  // bit 5: top-left origin; bit 4: right to left
+    BYTE ImIDFld;    // the byte after the 18-byte header
 };
 #pragma pack(pop)
 static_assert(sizeof(TGA) == 19);

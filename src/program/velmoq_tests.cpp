@@ -1,5 +1,3 @@
-#include "program/velmoq.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "crt/file_stream.h"
 #include "program/plothi.h"
+#include "program/velmoq.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -46,9 +45,9 @@ class MemoryHandle : public pc::FileHandle {
 
 struct Picture {
     int width, height, bits, descriptor;
-    std::string file;         // header and pixels, perhaps cut short
-    std::size_t piece;        // how much one read of the file hands out
-    std::size_t fail_at;      // where reads start failing, or no_failure
+    std::string file;     // header and pixels, perhaps cut short
+    std::size_t piece;    // how much one read of the file hands out
+    std::size_t fail_at;  // where reads start failing, or no_failure
 };
 
 struct Drawn {
@@ -87,8 +86,8 @@ Drawn through_plot(const Picture& p) {
         for (int col = 0; col < p.width; ++col, at += bytes) {
             if (fails && at + bytes > end) return drawn(program);
             auto byte = [&](int i) -> BYTE { return at + i < end ? p.file[at + i] : 255; };
-            const WORD color = bytes == 2 ? (byte(0) | byte(1) << 8) & 0x7FFF
-                                          : HiColor(byte(2), byte(1), byte(0));
+            const WORD color =
+                bytes == 2 ? (byte(0) | byte(1) << 8) & 0x7FFF : HiColor(byte(2), byte(1), byte(0));
             const int x = p.descriptor & 0x10 ? p.width - 1 - col : col;
             plot(x, y, color);
         }
@@ -115,15 +114,15 @@ TEST(DisplayPass, DrawsRowsExactlyAsPlotDrawsEachPixel) {
     };
     std::vector<Size> sizes = {{1, 1}, {640, 480}, {641, 1}, {1, 481}, {800, 600}};
     for (int i = 0; i < 2; ++i) {
-        sizes.push_back({between(1, 640), between(1, 480)});  // the 640x480 mode
+        sizes.push_back({between(1, 640), between(1, 480)});    // the 640x480 mode
         sizes.push_back({between(641, 800), between(1, 600)});  // the 800x600 mode
     }
     for (int bits : {15, 16, 24, 32}) {
         for (int origin : {0x00, 0x10, 0x20, 0x30}) {
             for (const Size& size : sizes) {
                 for (int ending = 0; ending < 3; ++ending) {  // whole, cut short, failing
-                    Picture p{size.width, size.height, bits, origin | between(0, 8), {}, 0,
-                              no_failure};
+                    Picture p{size.width, size.height, bits,      origin | between(0, 8),
+                              {},         0,           no_failure};
                     p.file = tga_header({.width = p.width,
                                          .height = p.height,
                                          .bits = p.bits,
@@ -139,9 +138,9 @@ TEST(DisplayPass, DrawsRowsExactlyAsPlotDrawsEachPixel) {
                         p.fail_at = std::max(somewhere, p.piece);
                     }
                     SCOPED_TRACE(testing::Message()
-                                 << p.width << "x" << p.height << " " << bits << " bits, descriptor "
-                                 << p.descriptor << ", ending " << ending << " at " << somewhere
-                                 << ", pieces of " << p.piece);
+                                 << p.width << "x" << p.height << " " << bits
+                                 << " bits, descriptor " << p.descriptor << ", ending " << ending
+                                 << " at " << somewhere << ", pieces of " << p.piece);
                     const Drawn expected = through_plot(p);
                     const Drawn actual = through_display_pass(p);
                     EXPECT_EQ(actual.banks, expected.banks);

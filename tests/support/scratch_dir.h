@@ -7,7 +7,7 @@ namespace testing_support {
 
 // A fresh directory under the system's temporary directory, removed after.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -18,7 +18,7 @@ public:
     std::string typed() const { return path_.string(); }
     void write(const std::string& name, const std::string& bytes) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -8,11 +8,11 @@ namespace pc {
 // How the keyboard BIOS waits for the person while its buffer is empty:
 // the machine shows the screen and lets the host deliver keys.
 class KeyWait {
-public:
+  public:
     // Returns once at least one key is buffered.
     virtual void wait_for_key() = 0;
 
-protected:
+  protected:
     ~KeyWait() = default;
 };
 

@@ -21,7 +21,8 @@ void scroll_up(VideoAdapter& video) {
     std::memmove(text, text + row_bytes, VideoAdapter::text_bytes - row_bytes);
     // The new line takes the attribute of the cell the cursor is on.
     BYTE attribute = video.attribute(video.cursor().column, VideoAdapter::rows - 1);
-    for (std::size_t i = VideoAdapter::text_bytes - row_bytes; i < VideoAdapter::text_bytes; i += 2) {
+    for (std::size_t i = VideoAdapter::text_bytes - row_bytes; i < VideoAdapter::text_bytes;
+         i += 2) {
         text[i] = ' ';
         text[i + 1] = attribute;
     }
@@ -32,7 +33,7 @@ void vbe(VideoAdapter& video, const REGS& in, REGS& out) {
         case 0x02:  // set SuperVGA video mode
             vbe_status(out, video.set_vbe_mode(in.x.bx));
             break;
-        case 0x05:  // CPU video memory window control
+        case 0x05:               // CPU video memory window control
             if (in.h.bl != 0) {  // only window A
                 vbe_status(out, false);
             } else if (in.h.bh == 0x00) {

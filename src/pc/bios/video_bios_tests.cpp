@@ -1,6 +1,6 @@
-#include "pc/bios/video_bios.h"
-
 #include <gtest/gtest.h>
+
+#include "pc/bios/video_bios.h"
 
 namespace pc {
 namespace {

@@ -9,7 +9,7 @@ namespace pc {
 // An open DOS file handle: reads blocks of bytes, as int 21h AH=3Fh does.
 // An open file, or a test's fake.
 class FileHandle {
-public:
+  public:
     virtual ~FileHandle() = default;
     // Up to `size` bytes into `buffer`: the count read, 0 at the end of the
     // file, or -1 when the read failed.

@@ -4,12 +4,18 @@ namespace pc {
 
 WORD ascii_key(BYTE ascii) {
     switch (ascii) {
-        case 8: return bios_key(0x0E, ascii);   // BACKSPACE
-        case 9: return bios_key(0x0F, ascii);   // TAB
-        case 13: return bios_key(0x1C, ascii);  // RETURN
-        case 27: return bios_key(0x01, ascii);  // ESC
-        case ' ': return bios_key(0x39, ascii);
-        default: return bios_key(0, ascii);     // as typed with Alt and the keypad
+        case 8:
+            return bios_key(0x0E, ascii);  // BACKSPACE
+        case 9:
+            return bios_key(0x0F, ascii);  // TAB
+        case 13:
+            return bios_key(0x1C, ascii);  // RETURN
+        case 27:
+            return bios_key(0x01, ascii);  // ESC
+        case ' ':
+            return bios_key(0x39, ascii);
+        default:
+            return bios_key(0, ascii);  // as typed with Alt and the keypad
     }
 }
 
@@ -20,7 +26,9 @@ bool Keyboard::push(WORD key) {
     return true;
 }
 
-WORD Keyboard::peek() const { return ring_[head_]; }
+WORD Keyboard::peek() const {
+    return ring_[head_];
+}
 
 WORD Keyboard::pop() {
     WORD key = ring_[head_];

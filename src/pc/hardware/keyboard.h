@@ -27,7 +27,7 @@ inline constexpr BYTE end = 79, down = 80, page_down = 81, del = 83;
 // The BIOS keyboard buffer: a ring of 15 keys, as on the PC. A key typed
 // into a full buffer is lost (the real machine beeps).
 class Keyboard {
-public:
+  public:
     static constexpr std::size_t capacity = 15;
 
     bool empty() const { return count_ == 0; }
@@ -40,7 +40,7 @@ public:
     WORD pop();         // only when not empty
     void clear() { head_ = count_ = 0; }
 
-private:
+  private:
     std::array<WORD, capacity> ring_{};
     std::size_t head_ = 0;
     std::size_t count_ = 0;
