@@ -15,6 +15,7 @@
 
 #include "host/common/signal_watcher.h"
 #include "host/exit_status.h"
+#include "host/host_failure.h"
 #include "host/render/frame_image.h"
 #include "host/terminal/deferred_output.h"
 #include "host/terminal/key_input.h"
@@ -35,7 +36,7 @@ void write_all(int fd, std::string_view text) {
         const ssize_t written = write(fd, text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;  // the terminal has gone; its hang-up ends the run
+            return;  // the terminal has gone: the wait for keys ends the run
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -101,8 +102,15 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
                 show(video);
             }
         }
-        // The terminal has gone: as good as hung up.
-        if (fds[1].revents != 0 && !input.read()) return ending_status(SIGHUP);
+        if (fds[1].revents != 0 && !input.read()) {
+            // The terminal has gone. Where it was the controlling terminal,
+            // the kernel sent its hang-up signal first: the run ends as that
+            // signal ends it.
+            for (int signal : signals.take()) {
+                if (const std::optional<int> status = ending_status(signal)) return status;
+            }
+            throw HostFailure("the terminal has gone away");
+        }
         if (deadline && Clock::now() >= *deadline) {
             input.deliver(keys);
             return std::nullopt;
