@@ -33,13 +33,35 @@ TermiosGuard::~TermiosGuard() {
     tcsetattr(fd_, TCSADRAIN, &saved_);
 }
 
-CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* type)
-    : screen_(newterm(type, out, in)) {
-    if (screen_ == nullptr) {
-        const char* term = type != nullptr ? type : std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot draw on a terminal of type ") +
-                                 (term != nullptr ? term : "(none)"));
+namespace {
+
+// Descriptions that stand in for a terminal that terminfo does not know
+// (kitty, foot and others whose descriptions come in packages of their own):
+// every such terminal draws text, colours and keys as these say.
+constexpr const char* stand_ins[] = {"xterm-256color", "xterm"};
+
+// A curses screen of `type` (TERM when null), else of the first stand-in
+// that terminfo knows, saying so once on standard error.
+SCREEN* new_screen(std::FILE* out, std::FILE* in, const char* type) {
+    if (SCREEN* screen = newterm(type, out, in)) return screen;
+    const char* term = type != nullptr ? type : std::getenv("TERM");
+    const std::string name = term != nullptr ? term : "(none)";
+    for (const char* stand_in : stand_ins) {
+        if (SCREEN* screen = newterm(stand_in, out, in)) {
+            std::fprintf(stderr,
+                         "velmoq: terminfo has no description of the terminal %s; drawing as %s\n",
+                         name.c_str(), stand_in);
+            return screen;
+        }
     }
+    throw std::runtime_error("cannot draw on a terminal of type " + name +
+                             ": terminfo describes neither it nor xterm");
+}
+
+}  // namespace
+
+CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* type)
+    : screen_(new_screen(out, in, type)) {
     cbreak();
     noecho();
     nonl();
