@@ -4,12 +4,16 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
+
+#include "host/terminal/terminfo.h"
 
 namespace host {
 
@@ -40,22 +44,28 @@ namespace {
 // every such terminal draws text, colours and keys as these say.
 constexpr const char* stand_ins[] = {"xterm-256color", "xterm"};
 
-// A curses screen of `type` (TERM when null), else of the first stand-in
-// that terminfo knows, saying so once on standard error.
+// A curses screen of `type` (TERM when null), or of the first stand-in
+// that terminfo describes when it does not describe that type, said once
+// on standard error.
 SCREEN* new_screen(std::FILE* out, std::FILE* in, const char* type) {
-    if (SCREEN* screen = newterm(type, out, in)) return screen;
     const char* term = type != nullptr ? type : std::getenv("TERM");
     const std::string name = term != nullptr ? term : "(none)";
-    for (const char* stand_in : stand_ins) {
-        if (SCREEN* screen = newterm(stand_in, out, in)) {
-            std::fprintf(stderr,
-                         "velmoq: terminfo has no description of the terminal %s; drawing as %s\n",
-                         name.c_str(), stand_in);
-            return screen;
+    const char* drawn_as = type;
+    if (!terminfo_describes(type)) {
+        const auto known = std::find_if(std::begin(stand_ins), std::end(stand_ins),
+                                        [](const char* t) { return terminfo_describes(t); });
+        if (known == std::end(stand_ins)) {
+            throw std::runtime_error("cannot draw on a terminal of type " + name +
+                                     ": terminfo describes neither it nor xterm");
         }
+        drawn_as = *known;
+        std::fprintf(stderr,
+                     "velmoq: terminfo has no description of the terminal %s; drawing as %s\n",
+                     name.c_str(), drawn_as);
     }
-    throw std::runtime_error("cannot draw on a terminal of type " + name +
-                             ": terminfo describes neither it nor xterm");
+    SCREEN* const screen = newterm(drawn_as, out, in);
+    if (screen == nullptr) throw std::runtime_error("cannot draw on a terminal of type " + name);
+    return screen;
 }
 
 }  // namespace
