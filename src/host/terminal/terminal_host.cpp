@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ struct TerminalHost::State {
     // Before curses starts, which then leaves these signals alone.
     SignalWatcher signals{SIGWINCH, SIGCONT};
     TerminalSession session;
+    // Whether the terminal is the session's controlling terminal, whose
+    // end the kernel makes a hang-up.
+    const bool controlling = tcgetsid(STDIN_FILENO) != -1;
     KeyInput input{STDIN_FILENO};
     TextScreen text{session.utf8()};
     PicturePainter picture{session.utf8()};
@@ -103,12 +107,9 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
             }
         }
         if (fds[1].revents != 0 && !input.read()) {
-            // The terminal has gone. Where it was the controlling terminal,
-            // the kernel sent its hang-up signal first: the run ends as that
-            // signal ends it.
-            for (int signal : signals.take()) {
-                if (const std::optional<int> status = ending_status(signal)) return status;
-            }
+            // The terminal has gone. The controlling terminal's end is a
+            // hang-up, whose SIGHUP may come a moment after.
+            if (controlling) return ending_status(SIGHUP);
             throw HostFailure("the terminal has gone away");
         }
         if (deadline && Clock::now() >= *deadline) {
