@@ -5,6 +5,7 @@
 # Usage: bench/idle.sh [BUILD_DIR]   (default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/xvfb.sh
 build=$PWD/${1:-build-bench}
 velmoq=$build/velmoq
 [[ -x $velmoq ]] || { echo "no $velmoq: build the target velmoq first" >&2; exit 1; }
@@ -12,7 +13,7 @@ dir=$(mktemp -d)
 session=velmoq-idle-$$
 cleanup() {
     tmux kill-session -t "$session" 2>/dev/null || true
-    [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null
+    stop_xvfb
     rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -33,8 +34,10 @@ measure() {
     local before
     before=$(ticks "$pid")
     sleep 5
-    awk -v t="$(( $(ticks "$pid") - before ))" -v hz="$(getconf CLK_TCK)" -v what="$1" \
-        'BEGIN { printf "%s: %.2f%% of one core over 5 s at the menu\n", what, 100 * t / hz / 5 }'
+    awk -v t="$(( $(ticks "$pid") - before ))" -v hz="$(getconf CLK_TCK)" -v what="$1" 'BEGIN {
+        printf "waiting at the menu for 5 s, %s: %.2f%% of one core | - | target at most %.1f%% (one clock tick)\n",
+            what, 100 * t / hz / 5, 100 / hz / 5
+    }'
 }
 
 tmux new-session -d -s "$session" -x 100 -y 30 \
@@ -47,15 +50,13 @@ tmux kill-session -t "$session"
 rm -f "$dir/pid"
 
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-    Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    sleep 1
-    DISPLAY=:97 SDL_VIDEODRIVER=x11 sh -c "echo \$\$ > $dir/pid; exec $velmoq --display=window" &
+    start_xvfb
+    sh -c "echo \$\$ > $dir/pid; exec $velmoq --display=window" &
     wait_for_pid
     sleep 1
-    DISPLAY=:97 xdotool search --sync --name VELMOQ windowfocus --sync type --delay 20 "$dir"
-    DISPLAY=:97 xdotool key Return
+    xdotool search --sync --name VELMOQ windowfocus --sync type --delay 20 "$dir"
+    xdotool key Return
     measure "window (Xvfb)"
     kill "$(cat "$dir/pid")"
-    wait %2 || true
+    wait %% || true
 fi

@@ -19,6 +19,6 @@ count() {
 }
 
 awk -v w="$width" -v h="$height" -v viewer="$(count viewer)" -v stb="$(count stb)" 'BEGIN {
-    printf "%dx%d instructions: viewer %d (%.1f/pixel), stb_image %d (%.1f/pixel), viewer/stb %.2f\n",
-        w, h, viewer, viewer / (w * h), stb, stb / (w * h), viewer / stb
+    printf "instructions per %dx%d picture (callgrind): %.2f M (%.1f/pixel) | %.2f x stb_image (%.2f M, %.1f/pixel) | target none given\n",
+        w, h, viewer / 1e6, viewer / (w * h), viewer / stb, stb / 1e6, stb / (w * h)
 }'

@@ -1,42 +1,95 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints every performance figure of VELMOQ on
-# this machine: the display pass beside stb_image and the bare read and
-# copy (time and instructions), whole headless runs, and peak memory.
-# Usage: bench/run.sh   (builds into build-bench/: CMake preset "bench")
+# this machine, each with its ratio and its target: the display pass beside
+# stb_image and the bare read and copy (time and instructions), the
+# process's start-up beside a small C program decoding the same picture
+# (hyperfine), the picture on the screen of the window (Xvfb) and of the
+# terminal beside chafa's own command, and the CPU used while it waits; at
+# the end all of them again, one line each.
+# Usage: bench/run.sh   (builds into build-bench/: CMake preset "bench";
+# needs hyperfine, valgrind, Xvfb, xdotool, tmux, chafa and python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/xvfb.sh
 build=build-bench
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench
 
-echo "== machine"
-echo "cpus: $(nproc); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-
-echo "== benchmarks (medians of 5)"
-"$build/bench/velmoq_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-
-echo "== instructions (callgrind)"
-bench/instructions.sh "$build" 800 600
-bench/instructions.sh "$build" 640 480
-
-echo "== the velmoq process, headless"
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cp "$build/samples/grad800.tga" "$dir/"
-printf '%s\r\033' "$dir" >"$dir/menu.keys"
-printf '%s\r\r x\033' "$dir" >"$dir/picture.keys"
-run() { "$build/velmoq" --display=headless --keys "$@" >/dev/null; }
-mean_of_20() {
-    local start
-    start=$(date +%s%N)
-    for _ in $(seq 20); do run "$@"; done
-    echo "$(( ($(date +%s%N) - start) / 20000 )) us per run (mean of 20)"
-}
-echo "start, menu, exit: $(mean_of_20 "$dir/menu.keys")"
-echo "start, menu, exit, each screen recorded: $(mean_of_20 "$dir/menu.keys" --record "$dir/rec")"
-/usr/bin/time -f "start, menu, header, 800x600 picture, exit, recorded: %e s, peak memory %M KiB" \
-    "$build/velmoq" --display=headless --keys "$dir/picture.keys" --record "$dir/rec" >/dev/null
+trap 'stop_xvfb; rm -rf "$dir"' EXIT
+log=$dir/log
 
-echo "== waiting for a key"
-bench/idle.sh "$build"
+# Whole processes side by side with hyperfine, in rounds so that a change
+# in the machine's load meets all of them: each figure is the median of the
+# rounds' medians, each ratio the median of the rounds' ratios.
+startup() {
+    mkdir "$dir/empty" "$dir/pictures"
+    cp "$build/samples/grad800.tga" "$dir/pictures/"
+    printf '%s\r' "$dir/empty" >"$dir/empty.keys"
+    printf '%s\r\r x\033' "$dir/pictures" >"$dir/picture.keys"
+    local velmoq="$build/velmoq --display=headless --keys"
+    local round style=()
+    for round in 1 2 3 4 5; do
+        hyperfine -N --warmup 10 --runs 100 --export-json "$dir/startup-$round.json" "${style[@]}" \
+            -n empty "$velmoq $dir/empty.keys" \
+            -n picture "$velmoq $dir/picture.keys" \
+            -n stb "$build/bench/stb_decode $dir/pictures/grad800.tga"
+        style=(--style=none)  # the first round's table is shown
+    done
+    python3 - "$dir"/startup-*.json <<'PY'
+import json
+import statistics
+import sys
+
+rounds = [{r["command"]: r["median"] for r in json.load(open(f))["results"]} for f in sys.argv[1:]]
+stb = statistics.median(r["stb"] for r in rounds)
+for name, what, target in (
+        ("empty", "start, list an empty folder, exit", "at most 1.2 x"),
+        ("picture", "start to a drawn 800x600 picture, exit", "at most 1.5 x")):
+    time = statistics.median(r[name] for r in rounds)
+    ratio = statistics.median(r[name] / r["stb"] for r in rounds)
+    print(f"velmoq headless, {what} (hyperfine): {time * 1e3:.2f} ms"
+          f" | {ratio:.2f} x stb_decode of the 800x600 file ({stb * 1e3:.2f} ms) | target {target}")
+PY
+    hyperfine -N --warmup 2 --runs 20 --export-json "$dir/recorded.json" \
+        -n recorded "$velmoq $dir/picture.keys --record $dir/recorded"
+    python3 - "$dir/recorded.json" <<'PY'
+import json
+import sys
+
+time = json.load(open(sys.argv[1]))["results"][0]["median"]
+print(f"velmoq headless, start to a drawn 800x600 picture, exit, every screen recorded"
+      f" (hyperfine): {time * 1e3:.1f} ms | - | target none given")
+PY
+    /usr/bin/time -f "peak memory of that recorded run: %M KiB | - | target none given" \
+        $velmoq "$dir/picture.keys" --record "$dir/recorded" >/dev/null
+}
+
+{
+    trap stop_xvfb EXIT  # this block runs in a shell of its own
+    echo "== machine"
+    echo "cpus: $(nproc); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+
+    echo "== the display pass and whole runs in process (medians of 5)"
+    "$build/bench/velmoq_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+    echo "== instructions (callgrind)"
+    bench/instructions.sh "$build" 800 600
+    bench/instructions.sh "$build" 640 480
+
+    echo "== start-up of the velmoq process"
+    startup
+
+    echo "== the picture on the screen (medians of 5)"
+    start_xvfb
+    "$build/bench/velmoq_display_bench" --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true
+    stop_xvfb
+
+    echo "== waiting for a key"
+    bench/idle.sh "$build"
+} 2>&1 | tee "$log"
+
+echo "== every figure (what: figure | ratio | target)"
+grep -F ' | target ' "$log"

@@ -6,14 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/median_reporter.h"
 #include "bench/passes.h"
 #include "bench/picture_file.h"
 #include "bench/whole_runs.h"
@@ -43,56 +42,40 @@ void per_pixel(benchmark::State& state, const Size& size) {
         benchmark::Counter(size.pixels(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Prints the usual table, then ns per pixel and the ratios, from the median
-// of the repetitions (or the one run), whether or not only the aggregates
-// are reported.
-class SummaryReporter : public benchmark::ConsoleReporter {
+// Ends with each figure, its ratio and its target, from the medians, in
+// the form bench/run.sh gathers: "what: figure | ratio | target".
+class SummaryReporter : public MedianReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            std::vector<double>& times = seconds_[run.run_name.function_name];
-            if (run.run_type == Run::RT_Iteration) times.push_back(seconds);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times = {seconds};
-            }
-        }
-    }
-
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-10s %14s %14s %14s %8s %8s\n", "picture", "viewer ns/px", "stb ns/px",
-                    "limit ns/px", "v/stb", "v/limit");
+        MedianReporter::Finalize();
+        std::printf("\n");
         for (const Size& size : sizes) {
             const double v = median(std::string(viewer) + "/" + size.name());
             const double s = median(std::string(peer) + "/" + size.name());
             const double l = median(std::string(limit) + "/" + size.name());
             if (v == 0 || s == 0 || l == 0) continue;
             const double ns = 1e9 / size.pixels();
-            std::printf("%-10s %14.3f %14.3f %14.3f %8.2f %8.2f\n", size.name().c_str(), v * ns,
-                        s * ns, l * ns, v / s, v / l);
+            std::printf(
+                "display pass %s, from disk: %.2f ns/pixel | %.2f x stb_image (%.2f ns/pixel), "
+                "%.1f x reading and copying (%.2f ns/pixel) | target none given\n",
+                size.name().c_str(), v * ns, v / s, s * ns, v / l, l * ns);
         }
-        for (const char* run : {"start_to_menu", "header_key_to_recorded_picture/800x600",
-                                "record_screen/menu", "record_screen/800x600"}) {
-            if (const auto found = seconds_.find(run); found != seconds_.end()) {
-                std::printf("%s: %.2f ms\n", run, median(run) * 1e3);
+        const struct {
+            const char* name;
+            const char* what;
+        } runs[] = {
+            {"start_to_menu", "in process, start to the menu"},
+            {"header_key_to_recorded_picture/800x600",
+             "in process, the key at the header screen to the recorded 800x600 picture"},
+            {"record_screen/menu", "in process, one recorded text screen"},
+            {"record_screen/800x600", "in process, one recorded 800x600 picture"},
+        };
+        for (const auto& run : runs) {
+            if (const double seconds = median(run.name); seconds > 0) {
+                std::printf("%s: %.2f ms | - | target none given\n", run.what, seconds * 1e3);
             }
         }
     }
-
-  private:
-    // Seconds per iteration; 0 for a benchmark that did not run.
-    double median(const std::string& name) {
-        auto found = seconds_.find(name);
-        if (found == seconds_.end() || found->second.empty()) return 0;
-        std::vector<double>& values = found->second;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    std::map<std::string, std::vector<double>> seconds_;
 };
 
 void register_passes(const ScratchDir& dir, ViewerPass& pass, ReadAndCopy& copy) {

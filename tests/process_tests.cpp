@@ -1,13 +1,16 @@
 // The velmoq executable as a user or a script starts it: options, exit
-// statuses, standard output and the recorder's files.
+// statuses, standard output, the recorder's files, and the display modules
+// it loads only for their displays.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "host/module_loader.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -35,9 +38,12 @@ TEST(Executable, HelpVersionAndBadOptions) {
               "Try 'velmoq --help'.\n");
 
     const std::vector<std::string> bad[] = {
-        {"--display=tv"}, {"--frobnicate"},
-        {"--keys"},       {"--keys", "k", "--display=terminal"},
-        {"one", "two"},   {"--display=headless", "--keys", "/nonexistent/keys"},
+        {"--display=tv"},
+        {"--frobnicate"},
+        {"--keys"},
+        {"--keys", "k", "--display=terminal"},
+        {"one", "two"},
+        {"--display=headless", "--keys", "/nonexistent/keys"},
     };
     for (const auto& args : bad) {
         Result r = velmoq(args);
@@ -142,6 +148,92 @@ TEST(Executable, KeysComeFromAFileWhenGiven) {
     Result r = velmoq({"--display=headless", "--keys", (dir.path() / "keys").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\nNo File Selected.  Exiting...\n");
+}
+
+// The display libraries and modules, by the names of their files.
+constexpr const char* display_libraries[] = {
+    "libSDL2", "libX11",     "libxcb",        "libwayland",      "libpulse", "libasound",
+    "libdbus", "libGL",      "libncurses",    "libtinfo",        "libchafa", "libglib",
+    "libgio",  "libgobject", "velmoq-window", "velmoq-terminal",
+};
+
+std::vector<std::string> display_libraries_in(const std::string& text) {
+    std::vector<std::string> found;
+    for (const char* name : display_libraries) {
+        if (text.find(name) != std::string::npos) found.emplace_back(name);
+    }
+    return found;
+}
+
+TEST(Modules, TheExecutableLinksNoDisplayLibrary) {
+    Result r = testing_support::run_process({"readelf", "--dynamic", VELMOQ_EXECUTABLE});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.out.find("(NEEDED)"), std::string::npos) << r.out;
+    EXPECT_EQ(display_libraries_in(r.out), std::vector<std::string>{}) << r.out;
+}
+
+TEST(Modules, AHeadlessRunLoadsNoDisplayLibrary) {
+    ScratchDir dir;
+    dir.write("pic.tga", tga_header({.width = 4, .height = 2}) + std::string(24, '\x40'));
+    ScratchDir rec;
+    // To the picture and back, recorded; the loader names every file it loads.
+    Result r = testing_support::run_process(
+        {"env", "LD_DEBUG=files", VELMOQ_EXECUTABLE, "--display=headless", "--record", rec.typed()},
+        dir.typed() + "\r\r x\x1b");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_NE(r.err.find("file=libc.so.6"), std::string::npos) << "the loader said nothing";
+    EXPECT_EQ(display_libraries_in(r.err), std::vector<std::string>{});
+}
+
+// The executable of this build copied into `bin`, and the modules named
+// into `bin`/`folder`; returns the copy.
+std::string copied_executable(const std::filesystem::path& bin,
+                              const std::vector<std::string>& modules = {},
+                              const std::filesystem::path& folder = ".") {
+    namespace fs = std::filesystem;
+    const fs::path built(VELMOQ_EXECUTABLE);
+    fs::create_directories(bin / folder);
+    fs::copy_file(built, bin / "velmoq");
+    for (const std::string& module : modules) {
+        fs::copy_file(built.parent_path() / module, bin / folder / module);
+    }
+    return (bin / "velmoq").string();
+}
+
+// A display that cannot be opened: SDL is told to use a driver it lacks.
+// The session bus SDL opened first leaks when it gives up: not ours to
+// find in sanitizer builds.
+std::vector<std::string> without_a_usable_display(const std::string& velmoq, const char* display) {
+    return {"env",  "DISPLAY=:0", "SDL_VIDEODRIVER=none-such", "ASAN_OPTIONS=detect_leaks=0",
+            velmoq, display};
+}
+
+TEST(Modules, AMissingModuleIsNamedWithTheLoadersReason) {
+    ScratchDir alone;
+    const std::string velmoq = copied_executable(alone.path());
+    Result window =
+        testing_support::run_process(without_a_usable_display(velmoq, "--display=window"));
+    EXPECT_EQ(window.status, 2);
+    EXPECT_NE(window.err.find("cannot load the display module velmoq-window.so: "),
+              std::string::npos)
+        << window.err;
+    EXPECT_NE(window.err.find("cannot open shared object file"), std::string::npos) << window.err;
+    // Without its module, auto goes on to the terminal (here there is none).
+    Result automatic =
+        testing_support::run_process(without_a_usable_display(velmoq, "--display=auto"));
+    EXPECT_EQ(automatic.status, 2);
+    EXPECT_NE(automatic.err.find("velmoq-window.so"), std::string::npos) << automatic.err;
+    EXPECT_NE(automatic.err.find("not a terminal"), std::string::npos) << automatic.err;
+}
+
+TEST(Modules, AnInstalledExecutableFindsThemInItsPrivateLibraryFolder) {
+    ScratchDir prefix;
+    const std::string velmoq =
+        copied_executable(prefix.path() / "bin", {"velmoq-window.so"}, host::module_folders[1]);
+    Result r = testing_support::run_process(without_a_usable_display(velmoq, "--display=window"));
+    EXPECT_EQ(r.status, 2);
+    // Loaded, its symbols bound: SDL itself said no.
+    EXPECT_NE(r.err.find("SDL_Init failed"), std::string::npos) << r.err;
 }
 
 }  // namespace

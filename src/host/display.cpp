@@ -2,13 +2,12 @@
 
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "host/common/graphical_display.h"
+#include "host/common/terminal_available.h"
 #include "host/headless/headless_host.h"
-#include "host/terminal/terminal_host.h"
-#include "host/window/window_host.h"
+#include "host/module_loader.h"
 
 namespace host {
 
@@ -26,49 +25,61 @@ OpenedDisplay headless(const Options& options) {
     return {std::make_unique<HeadlessHost>(script.str()), {}};
 }
 
-OpenedDisplay terminal() {
-    if (!TerminalHost::available()) {
-        return {nullptr,
-                "standard input and output are not a terminal; use --display=headless "
-                "with a key script"};
+// The host of the display module `file`; null, with the reason in
+// `why_not`, when the module cannot be loaded or its display not opened.
+std::unique_ptr<pc::Host> from_module(const char* file, const Options& options,
+                                      std::string& why_not) {
+    const LoadedModule loaded = load_display_module(file);
+    if (!loaded.module) {
+        why_not = loaded.error;
+        return nullptr;
     }
-    return {std::make_unique<TerminalHost>(), {}};
+    return loaded.module->open(options, why_not);
 }
 
-OpenedDisplay window(const Options& options, std::string& why_not) {
-    std::unique_ptr<WindowHost> w = WindowHost::open(options.scale, why_not);
-    if (!w) return {nullptr, {}};
-    return {std::move(w), {}};
+// Each display module is loaded only when its display is there to be used.
+std::unique_ptr<pc::Host> window(const Options& options, std::string& why_not) {
+    if (!graphical_display_available()) {
+        why_not = no_graphical_display;
+        return nullptr;
+    }
+    return from_module("velmoq-window.so", options, why_not);
 }
+
+std::unique_ptr<pc::Host> terminal(const Options& options, std::string& why_not) {
+    if (!terminal_available()) {
+        why_not = no_terminal;
+        return nullptr;
+    }
+    return from_module("velmoq-terminal.so", options, why_not);
+}
+
+constexpr char use_headless[] = "use --display=headless with a key script";
 
 }  // namespace
 
 OpenedDisplay open_display(const Options& options) {
     std::string why_not;
+    std::unique_ptr<pc::Host> host;
     switch (options.display) {
         case Display::headless:
             return headless(options);
+        case Display::window:
+            if ((host = window(options, why_not))) return {std::move(host), {}};
+            return {nullptr, "cannot open a window (" + why_not +
+                                 "); use --display=terminal or --display=headless"};
         case Display::terminal:
-            return terminal();
-        case Display::window: {
-            OpenedDisplay opened = window(options, why_not);
-            if (!opened.host) {
-                opened.error = "cannot open a window (" + why_not +
-                               "); use --display=terminal or --display=headless";
-            }
-            return opened;
-        }
+            if ((host = terminal(options, why_not))) return {std::move(host), {}};
+            return {nullptr, why_not + "; " + use_headless};
         case Display::automatic:
             break;
     }
-    if (graphical_display_available()) {
-        OpenedDisplay opened = window(options, why_not);
-        if (opened.host) return opened;
-    }
-    if (TerminalHost::available()) return terminal();
-    return {nullptr,
-            "no graphical display and no terminal to show the viewer on; use "
-            "--display=headless with a key script"};
+    // Whatever keeps the window from opening, the terminal is the next best.
+    std::string no_window;
+    if ((host = window(options, no_window)) || (host = terminal(options, why_not)))
+        return {std::move(host), {}};
+    return {nullptr, "no window (" + no_window + ") and no terminal (" + why_not +
+                         ") to show the viewer on; " + use_headless};
 }
 
 }  // namespace host

@@ -22,8 +22,8 @@ SAMPLES = Path(PREFIX) / "share/velmoq/samples"
 PICTURE_MODES = (0x110, 0x113)
 
 # lintian tags left on the package, each with its reason in the README's
-# packaging note. None today.
-ACCEPTED_TAGS = set()
+# packaging note.
+ACCEPTED_TAGS = {"maintscript-calls-ldconfig"}
 
 
 def fail(message):
@@ -65,6 +65,9 @@ def destdir(build, work):
                    "share/doc/velmoq/copyright", "share/velmoq/samples/grad800.tga"]:
         if not (root / PREFIX / wanted).is_file():
             fail(f"cmake --install left out {wanted}")
+    modules = sorted(p.name for p in (root / PREFIX).glob("lib/**/velmoq/velmoq-*.so"))
+    if modules != ["velmoq-terminal.so", "velmoq-window.so"]:
+        fail(f"the display modules installed: {modules}")
     elsewhere = work / "elsewhere"
     elsewhere.mkdir()
     show_a_sample(root, elsewhere)

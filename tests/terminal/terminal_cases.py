@@ -7,6 +7,7 @@ Usage: terminal_cases.py --list
 
 import os
 import re
+import shutil
 import signal
 import sys
 import time
@@ -36,11 +37,11 @@ def make_pictures(directory):
 class Run:
     """velmoq started from the pane's shell, which reports how it ended."""
 
-    def __init__(self, pane, velmoq, directory):
+    def __init__(self, pane, velmoq, directory, display="terminal", env=""):
         self.pane = pane
         self.pidfile = os.path.join(directory, "velmoq.pid")
         modes = "$(stty -a | tr ' ;' '\\n\\n' | grep -xE -- '-?(icanon|echo)' | tr '\\n' ' ')"
-        pane.type(f"sh -c 'echo $$ > {self.pidfile}; exec {velmoq} --display=terminal'; "
+        pane.type(f"sh -c 'echo $$ > {self.pidfile}; exec {env} {velmoq} --display={display}'; "
                   f"s=$?; echo \"END status=$s modes={modes}\"")
         pane.keys("Enter")
 
@@ -180,6 +181,18 @@ def case_picture_follows_resize(pane, run, term):
     pane.wait_for(lambda rows: width(rows) > before, "a larger picture")
 
 
+def redrawn_after_sigcont(screen, shown):
+    """Something else cleared the terminal; SIGCONT (as after a stop) brings
+    the screen back whole."""
+    def case(pane, run, term):
+        screen(pane)
+        pane.scribble("\x1b[H\x1b[2J")
+        pane.wait_for(lambda rows: not any(r.strip() for r in rows), "a cleared terminal")
+        run.signal(signal.SIGCONT)
+        pane.wait_for(shown, "the screen drawn again")
+    return case
+
+
 def case_farewell(pane, run, term):
     menu(pane)
     pane.keys("Escape")
@@ -200,6 +213,21 @@ def case_too_small(pane, run, term):
     pane.wait_for_text("Please enlarge the terminal to 80x25 (it is 70x24).")
 
 
+def case_missing_module(pane, run, term):
+    rows = run.expect_handed_back(2)
+    # The message wraps: compared without its spaces.
+    said = "".join(rows).replace(" ", "")
+    for part in ("velmoq: cannot load the display module velmoq-terminal.so: ",
+                 "cannot open shared object file"):
+        assert part.replace(" ", "") in said, rows
+
+
+def case_auto_without_the_window_module(pane, run, term):
+    menu(pane)
+    pane.keys("Escape")
+    run.expect_handed_back(0)
+
+
 def signal_case(screen, number):
     def case(pane, run, term):
         screen(pane)
@@ -218,6 +246,15 @@ CASES = {
     "picture_follows_resize": (case_picture_follows_resize, {}),
     "farewell": (case_farewell, {}),
     "too_small": (case_too_small, {"width": 60, "height": 20}),
+    "menu_redrawn_after_sigcont": (redrawn_after_sigcont(menu, lambda rows: FOOTER in rows[23]),
+                                   {}),
+    "picture_redrawn_after_sigcont": (redrawn_after_sigcont(picture,
+                                                            lambda rows: blocks(rows) >= 20), {}),
+    # A copy of velmoq with only the modules named beside it.
+    "missing_module": (case_missing_module, {"modules": []}),
+    "auto_without_the_window_module": (case_auto_without_the_window_module,
+                                       {"modules": ["velmoq-terminal.so"], "display": "auto",
+                                        "env": "env DISPLAY=:0"}),
 }
 for screen in (menu, header, picture):
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
@@ -229,12 +266,21 @@ def main(argv):
         print(";".join(CASES))
         return 0
     velmoq, name = os.path.abspath(argv[1]), argv[2]
-    case, pane_options = CASES[name]
-    term = pane_options.get("term", "xterm-256color")
+    case, options = CASES[name]
+    pane_options = {k: options[k] for k in ("width", "height", "term") if k in options}
+    term = options.get("term", "xterm-256color")
     with Scratch() as directory:
         make_pictures(directory)
+        if "modules" in options:
+            alone = os.path.join(directory, "alone")
+            os.mkdir(alone)
+            for module in options["modules"]:
+                shutil.copy(os.path.join(os.path.dirname(velmoq), module), alone)
+            velmoq = shutil.copy(velmoq, alone)
         with Pane(cwd=directory, **pane_options) as pane:
-            case(pane, Run(pane, velmoq, directory), term)
+            run = Run(pane, velmoq, directory, options.get("display", "terminal"),
+                      options.get("env", ""))
+            case(pane, run, term)
     print(f"{name}: passed")
     return 0
 

@@ -63,6 +63,11 @@ class Pane:
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
 
+    def scribble(self, text):
+        """Writes `text` to the pane's terminal behind the program's back."""
+        with open(self.flag("pane_tty"), "w") as tty:
+            tty.write(text)
+
     def screen(self, colours=False):
         """The pane's rows as text (with their SGR sequences when `colours`)."""
         args = ["capture-pane", "-p", "-t", "main"] + (["-e"] if colours else [])

@@ -119,7 +119,11 @@ Strip deflate_strip(const PngLayout& image, int first, int end, bool last) {
 // seeing the one before.
 std::string compressed_rows(const PngLayout& image) {
     constexpr std::size_t strip_bytes = 256 << 10;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    const std::size_t processors = 1;  // a web page without threads
+#else
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+#endif
     const int strips = static_cast<int>(
         std::max<std::size_t>(1, std::min({image.filtered_bytes() / strip_bytes, processors,
                                            static_cast<std::size_t>(image.height)})));

@@ -1,7 +1,6 @@
 #include "host/render/text_image.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "host/render/frame_image.h"
@@ -27,11 +26,10 @@ std::uint8_t background_index(BYTE attribute) {
 constexpr std::array<std::uint64_t, 256> dot_masks = [] {
     std::array<std::uint64_t, 256> masks{};
     for (unsigned pattern = 0; pattern < masks.size(); ++pattern) {
-        std::array<std::uint8_t, Font::width> dots{};
+        // Byte `dot` of the mask is the dot's pixel in memory, low byte first.
         for (int dot = 0; dot < Font::width; ++dot) {
-            dots[dot] = (pattern & 0x80 >> dot) != 0 ? 0xFF : 0x00;
+            if ((pattern & 0x80 >> dot) != 0) masks[pattern] |= std::uint64_t{0xFF} << (8 * dot);
         }
-        masks[pattern] = std::bit_cast<std::uint64_t>(dots);
     }
     return masks;
 }();

@@ -38,6 +38,21 @@ ChafaPixelMode best_pixel_mode(const ChafaTermInfo* info) {
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
+ChafaPixelMode chosen_pixel_mode(PictureForm form) {
+    switch (form) {
+        case PictureForm::best:
+        case PictureForm::symbols:
+            return CHAFA_PIXEL_MODE_SYMBOLS;
+        case PictureForm::sixels:
+            return CHAFA_PIXEL_MODE_SIXELS;
+        case PictureForm::kitty:
+            return CHAFA_PIXEL_MODE_KITTY;
+        case PictureForm::iterm2:
+            return CHAFA_PIXEL_MODE_ITERM2;
+    }
+    return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
 ChafaCanvasMode best_canvas_mode(const ChafaTermInfo* info) {
     if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) {
         return CHAFA_CANVAS_MODE_TRUECOLOR;
@@ -85,10 +100,17 @@ void PicturePainter::Unref::operator()(ChafaCanvasConfig* config) const {
     chafa_canvas_config_unref(config);
 }
 
-PicturePainter::PicturePainter(bool utf8)
+PicturePainter::PicturePainter(bool utf8, PictureForm form)
     : term_(detect_terminal()), config_(chafa_canvas_config_new()) {
-    chafa_canvas_config_set_pixel_mode(config_.get(), best_pixel_mode(term_.get()));
     chafa_canvas_config_set_canvas_mode(config_.get(), best_canvas_mode(term_.get()));
+    if (form == PictureForm::best) {
+        chafa_canvas_config_set_pixel_mode(config_.get(), best_pixel_mode(term_.get()));
+    } else {
+        const std::unique_ptr<ChafaTermInfo, Unref> fallback(
+            chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
+        chafa_term_info_supplement(term_.get(), fallback.get());
+        chafa_canvas_config_set_pixel_mode(config_.get(), chosen_pixel_mode(form));
+    }
     std::unique_ptr<ChafaSymbolMap, SymbolMapUnref> symbols(chafa_symbol_map_new());
     chafa_symbol_map_add_by_tags(
         symbols.get(),

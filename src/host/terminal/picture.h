@@ -26,13 +26,19 @@ struct Placement {
 // twice as high as wide), in the middle of it.
 Placement fit_picture(int width, int height, const TerminalSize& area);
 
+// The forms a picture takes on the terminal: the best the terminal has, or
+// one chosen whatever it says.
+enum class PictureForm { best, symbols, sixels, kitty, iterm2 };
+
 // Draws pictures with libchafa in the best form the terminal has: kitty,
 // iTerm2 or sixel graphics, else Unicode blocks in the richest colours it
 // shows.
 class PicturePainter {
   public:
-    // Finds out from the environment what the terminal can show.
-    explicit PicturePainter(bool utf8);
+    // Finds out from the environment what the terminal can show; a chosen
+    // form the terminal's description lacks is written in chafa's own
+    // sequences for it.
+    explicit PicturePainter(bool utf8, PictureForm form = PictureForm::best);
     ~PicturePainter();
     PicturePainter(const PicturePainter&) = delete;
     PicturePainter& operator=(const PicturePainter&) = delete;

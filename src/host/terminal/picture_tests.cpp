@@ -99,5 +99,26 @@ TEST(Picture, GraphicsImageIsPlacedOnceAboveTheLastRow) {
               image - cursor_to(place.column, place.row).size());
 }
 
+TEST(Picture, AChosenFormIsWrittenWhateverTheTerminalSays) {
+    const TerminalSize size{40, 12, 400, 240};
+    const struct {
+        const char* term;
+        PictureForm form;
+        const char* starts;  // what the picture starts with, in its form
+        const char* not_there;
+    } cases[] = {
+        {"xterm-256color", PictureForm::sixels, "\x1bP", "\xe2\x96"},
+        {"xterm-256color", PictureForm::kitty, "\x1b_G", "\xe2\x96"},
+        {"xterm-256color", PictureForm::iterm2, "\x1b]1337;File=", "\xe2\x96"},
+        {"foot", PictureForm::symbols, "\xe2\x96", "\x1bP"},
+    };
+    for (const auto& c : cases) {
+        TermVariable term(c.term);
+        const std::string frame = PicturePainter(true, c.form).compose(stripes(64, 48), size);
+        EXPECT_NE(frame.find(c.starts), std::string::npos) << c.starts;
+        EXPECT_EQ(frame.find(c.not_there), std::string::npos) << c.starts;
+    }
+}
+
 }  // namespace
 }  // namespace host

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "host/common/shown_screen.h"
 #include "host/common/signal_watcher.h"
 #include "host/exit_status.h"
 #include "host/host_failure.h"
@@ -52,6 +52,8 @@ int poll_timeout(std::optional<Clock::time_point> deadline) {
 }  // namespace
 
 struct TerminalHost::State {
+    explicit State(PictureForm form) : picture(session.utf8(), form) {}
+
     // Ended in the reverse order: the output comes after the terminal is back.
     DeferredOutput output;
     // Before curses starts, which then leaves these signals alone.
@@ -62,22 +64,38 @@ struct TerminalHost::State {
     const bool controlling = tcgetsid(STDIN_FILENO) != -1;
     KeyInput input{STDIN_FILENO};
     TextScreen text{session.utf8()};
-    PicturePainter picture{session.utf8()};
+    PicturePainter picture;
+    // The picture as written for the terminal's size, composed once for
+    // each frame and size.
+    ShownScreen frame;
+    TerminalSize composed_size;
+    std::string composed;
 
-    void show(const pc::VideoAdapter& video);
+    // Shows the screen, writing only what changed unless the terminal was
+    // `drawn_over` (resized, or back from being stopped).
+    void show(const pc::VideoAdapter& video, bool drawn_over = false);
     // Takes keys into `keys` until `deadline` (none: no end) or, with
     // `until_key`, a key is buffered. A status when the run must end.
     std::optional<int> wait(pc::Keyboard& keys, const pc::VideoAdapter& video,
                             std::optional<Clock::time_point> deadline, bool until_key);
 };
 
-void TerminalHost::State::show(const pc::VideoAdapter& video) {
+void TerminalHost::State::show(const pc::VideoAdapter& video, bool drawn_over) {
     if (!video.graphics()) {
+        frame.forget();
+        if (drawn_over) text.invalidate();
         text.draw(video);
         return;
     }
+    const TerminalSize size = session.size();
+    if (frame.changed(video) || size != composed_size) {
+        composed = picture.compose(render::frame_image(video), size);
+        composed_size = size;
+    } else if (!drawn_over) {
+        return;  // on the screen already
+    }
     curs_set(0);
-    write_all(STDOUT_FILENO, picture.compose(render::frame_image(video), session.size()));
+    write_all(STDOUT_FILENO, composed);
     text.invalidate();
 }
 
@@ -103,7 +121,7 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
             // changed size or been drawn on meanwhile.
             if (redraw) {
                 session.resize();
-                show(video);
+                show(video, true);
             }
         }
         if (fds[1].revents != 0 && !input.read()) {
@@ -119,13 +137,7 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
     }
 }
 
-bool TerminalHost::available() {
-    const char* term = std::getenv("TERM");
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && term != nullptr && *term != '\0' &&
-           std::strcmp(term, "dumb") != 0;
-}
-
-TerminalHost::TerminalHost() : state_(std::make_unique<State>()) {}
+TerminalHost::TerminalHost(PictureForm form) : state_(std::make_unique<State>(form)) {}
 TerminalHost::~TerminalHost() = default;
 
 void TerminalHost::present(const pc::VideoAdapter& video) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/terminal/picture.h"
 #include "pc/host.h"
 
 namespace host {
@@ -13,11 +14,8 @@ namespace host {
 // hands it back in its first state however the run ends.
 class TerminalHost final : public pc::Host {
   public:
-    // Whether standard input and output are a terminal that can be used.
-    static bool available();
-
     // Throws std::runtime_error when the terminal cannot be taken over.
-    TerminalHost();
+    explicit TerminalHost(PictureForm form = PictureForm::best);
     ~TerminalHost() override;
 
     void present(const pc::VideoAdapter& video) override;

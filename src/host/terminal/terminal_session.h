@@ -14,6 +14,7 @@ struct TerminalSize {
     int rows = 0;
     int pixel_width = 0;  // 0 when unknown
     int pixel_height = 0;
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
 // The character type of the C library, as the terminal's characters need it:

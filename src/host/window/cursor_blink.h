@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "pc/hardware/video_adapter.h"
+
 namespace host {
 
 // The text cursor's blink, about twice a second as on the PC, kept by the
@@ -23,5 +25,10 @@ class CursorBlink {
 
     Clock::time_point start_;
 };
+
+// Whether the screen has a cursor to blink: a visible one in text mode.
+inline bool cursor_blinks(const pc::VideoAdapter& video) {
+    return !video.graphics() && video.cursor_shape().visible();
+}
 
 }  // namespace host

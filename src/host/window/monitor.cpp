@@ -34,26 +34,22 @@ Monitor::Monitor(Scale scale)
                           "SDL_CreateRenderer")),
       loss_(window_.get()) {}
 
-void Monitor::show(render::RgbImage image) {
-    if (texture_ && image.width == image_.width && image.height == image_.height &&
-        image.pixels == image_.pixels) {
-        return;
-    }
-    image_ = std::move(image);
-    upload();
+void Monitor::show(const render::RgbImage& image) {
+    upload(image);
+    image_ = {image.width, image.height};
     redraw();
 }
 
-void Monitor::upload() {
-    if (texture_size(texture_.get()) != Size{image_.width, image_.height}) {
+void Monitor::upload(const render::RgbImage& image) {
+    if (texture_size(texture_.get()) != Size{image.width, image.height}) {
         texture_ =
             sdl::made(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
-                                        SDL_TEXTUREACCESS_STREAMING, image_.width, image_.height),
+                                        SDL_TEXTUREACCESS_STREAMING, image.width, image.height),
                       "SDL_CreateTexture");
         // Whole multiples of each pixel are sharp squares, as on the monitor.
         SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     }
-    if (SDL_UpdateTexture(texture_.get(), nullptr, image_.pixels.data(), image_.width * 3) != 0) {
+    if (SDL_UpdateTexture(texture_.get(), nullptr, image.pixels.data(), image.width * 3) != 0) {
         throw sdl::Error("SDL_UpdateTexture");
     }
 }
@@ -73,7 +69,7 @@ SDL_Texture* Monitor::scaled_texture(Size size) {
 void Monitor::redraw() {
     Size output;
     SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
-    const Placement place = place_screen({image_.width, image_.height}, output, scale_);
+    const Placement place = place_screen(image_, output, scale_);
     SDL_Texture* shown = texture_.get();
     if (shown != nullptr && place.scaled != Size{place.target.width, place.target.height}) {
         shown = scaled_texture(place.scaled);

@@ -16,15 +16,15 @@ class Monitor {
     // Throws sdl::Error when SDL, the window or its renderer cannot be had.
     explicit Monitor(Scale scale);
 
-    // Shows `image`, drawing only when it differs from what the window shows.
-    void show(render::RgbImage image);
+    // Shows `image`: one upload, one present.
+    void show(const render::RgbImage& image);
     // Draws the shown screen again, as after the window was uncovered or
     // resized.
     void redraw();
     void toggle_full_screen();
 
   private:
-    void upload();
+    void upload(const render::RgbImage& image);
     // The texture the image is drawn into at `size`, made when it has
     // another size.
     SDL_Texture* scaled_texture(Size size);
@@ -36,7 +36,7 @@ class Monitor {
     DisplayLossWatch loss_;  // while SDL has the window
     sdl::Texture texture_;   // the image, pixel for pixel
     sdl::Texture scaled_;    // the image at whole multiples, for the linear step
-    render::RgbImage image_;
+    Size image_;
 };
 
 }  // namespace host

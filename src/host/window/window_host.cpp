@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "host/common/graphical_display.h"
 #include "host/common/key_queue.h"
+#include "host/common/shown_screen.h"
 #include "host/exit_status.h"
 #include "host/render/font.h"
 #include "host/render/text_image.h"
@@ -26,10 +26,6 @@ Uint32 register_signal_event() {
     const Uint32 type = SDL_RegisterEvents(1);
     if (type == static_cast<Uint32>(-1)) throw sdl::Error("SDL_RegisterEvents");
     return type;
-}
-
-bool cursor_blinks(const pc::VideoAdapter& video) {
-    return !video.graphics() && video.cursor_shape().visible();
 }
 
 // Waits for an event until `until` (for ever at Clock::time_point::max()).
@@ -73,8 +69,11 @@ struct WindowHost::State {
         }
     }
 
+    // Converts and uploads the screen only when it has changed.
     void show(const pc::VideoAdapter& video, Clock::time_point now) {
-        monitor.show(render::screen_image(video, font, blink.on(now)));
+        const bool cursor_on = cursor_blinks(video) && blink.on(now);
+        if (!shown.changed(video, cursor_on)) return;
+        monitor.show(render::screen_image(video, font, cursor_on));
     }
 
     void handle(const SDL_Event& event) {
@@ -119,6 +118,7 @@ struct WindowHost::State {
     SignalWatcher signals;
     render::Font font;
     Monitor monitor;
+    ShownScreen shown;
     Uint32 signal_event;
     SignalRelay relay;  // stopped before SDL is shut down
     CursorBlink blink{Clock::now()};
@@ -127,10 +127,6 @@ struct WindowHost::State {
 };
 
 std::unique_ptr<WindowHost> WindowHost::open(Scale scale, std::string& why_not) {
-    if (!graphical_display_available()) {
-        why_not = no_graphical_display;
-        return nullptr;
-    }
     render::Font font = render::load_console_font();
     try {
         return std::unique_ptr<WindowHost>(

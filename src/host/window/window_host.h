@@ -13,8 +13,9 @@ namespace host {
 // Shows the emulated PC's monitor in an SDL2 window titled "VELMOQ".
 class WindowHost final : public pc::Host {
   public:
-    // Opens the window, showing the screen as `scale` says; null, with the
-    // reason in `why_not`, when no graphical display can be used.
+    // Opens the window on the session's graphical display, showing the
+    // screen as `scale` says; null, with the reason in `why_not`, when it
+    // cannot be used.
     static std::unique_ptr<WindowHost> open(Scale scale, std::string& why_not);
     ~WindowHost() override;
 

@@ -142,7 +142,10 @@ DosPath parse(std::string_view dos_path) {
     }
     for (;;) {
         const auto end = std::find_if(dos_path.begin(), dos_path.end(), is_separator);
-        const std::string_view part(dos_path.begin(), end);
+        // From a pointer and a length: the web build's C++ library has no
+        // string_view from two iterators.
+        const std::string_view part(dos_path.data(),
+                                    static_cast<std::size_t>(end - dos_path.begin()));
         if (end == dos_path.end()) {
             result.last = part;
             return result;

@@ -1,6 +1,7 @@
 #include "pc/hardware/video_adapter.h"
 
 #include <algorithm>
+#include <new>
 
 namespace pc {
 
@@ -20,7 +21,9 @@ const VideoMode* find_vbe_mode(WORD number) {
     return nullptr;
 }
 
-VideoAdapter::VideoAdapter() : memory_(memory_size), window_(memory_.data()) {
+VideoAdapter::VideoAdapter()
+    : memory_(static_cast<BYTE*>(std::calloc(memory_size, 1))), window_(memory_.get()) {
+    if (!memory_) throw std::bad_alloc();
     set_text_mode();
 }
 
@@ -39,7 +42,7 @@ void VideoAdapter::set_text_mode() {
 bool VideoAdapter::set_vbe_mode(WORD number) {
     const VideoMode* m = find_vbe_mode(number);
     if (m == nullptr || refused_.contains(number)) return false;
-    std::fill(memory_.begin(), memory_.end(), BYTE{0});
+    std::fill_n(memory_.get(), memory_size, BYTE{0});
     mode_ = m->number;
     width_ = m->width;
     height_ = m->height;
@@ -51,7 +54,7 @@ bool VideoAdapter::set_vbe_mode(WORD number) {
 bool VideoAdapter::set_bank(WORD bank) {
     if (bank >= banks) return false;
     bank_ = bank;
-    window_ = memory_.data() + static_cast<std::size_t>(bank) * window_size;
+    window_ = memory_.get() + static_cast<std::size_t>(bank) * window_size;
     return true;
 }
 

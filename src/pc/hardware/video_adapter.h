@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <set>
-#include <vector>
 
 #include "pc/hardware/types.h"
 
@@ -70,7 +71,7 @@ class VideoAdapter {
     // Where window A points now; always 64 KB of video memory.
     BYTE* const* window() const { return &window_; }
 
-    const BYTE* memory() const { return memory_.data(); }
+    const BYTE* memory() const { return memory_.get(); }
 
     // Text memory: character, attribute per cell, row by row.
     BYTE* text() { return text_.data(); }
@@ -88,7 +89,12 @@ class VideoAdapter {
         return (static_cast<std::size_t>(row) * columns + column) * 2;
     }
 
-    std::vector<BYTE> memory_;
+    // Zeroed by the system as it is first touched: a run that never sets a
+    // graphics mode never pays for the megabyte.
+    struct Free {
+        void operator()(BYTE* memory) const { std::free(memory); }
+    };
+    std::unique_ptr<BYTE[], Free> memory_;
     std::array<BYTE, text_bytes> text_{};
     std::set<WORD> refused_;
     BYTE* window_ = nullptr;

@@ -1,0 +1,41 @@
+#include "host/web/page.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// Each calls the page object that page.js puts on the module.
+EM_JS(void, page_show_frame, (const void* rgba, int width, int height, int blinking, int cursor_on),
+      {
+          Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                                blinking != 0, cursor_on != 0);
+      });
+EM_JS(int, page_take_key, (), { return Module.page.takeKey(); });
+EM_ASYNC_JS(void, page_wait, (int milliseconds, int for_key),
+            { await Module.page.wait(milliseconds, for_key != 0); });
+EM_JS(void, page_standard_output, (const char* text, int size),
+      { Module.page.standardOutput(UTF8ToString(text, size)); });
+
+}  // namespace
+
+namespace host::page {
+
+void show_frame(const std::uint8_t* rgba, int width, int height, bool blinking, bool cursor_on) {
+    page_show_frame(rgba, width, height, blinking, cursor_on);
+}
+
+std::optional<WORD> take_key() {
+    const int taken = page_take_key();
+    if (taken < 0) return std::nullopt;
+    return static_cast<WORD>(taken);
+}
+
+void wait(int milliseconds, bool for_key) {
+    page_wait(milliseconds, for_key);
+}
+
+void standard_output(std::string_view text) {
+    page_standard_output(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace host::page

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "pc/hardware/types.h"
+
+// What the web host asks of the page's JavaScript (page/page.js). The page
+// owns the canvas, the keys typed and the text below the monitor; these
+// calls reach it synchronously, but for wait_for_key, which yields to the
+// browser until it returns.
+namespace host::page {
+
+// Shows a frame of RGBA pixels (4 bytes a pixel, rows from the top) on the
+// monitor. `blinking`: the frame has a blinking cursor, drawn when `cursor_on`.
+void show_frame(const std::uint8_t* rgba, int width, int height, bool blinking, bool cursor_on);
+
+// The next BIOS key typed in the page, if any.
+std::optional<WORD> take_key();
+
+// Returns when a key is typed or `milliseconds` have passed (never, when
+// negative); the browser runs meanwhile. `for_key`: the program waits for
+// a key, else it pauses.
+void wait(int milliseconds, bool for_key);
+
+// Text the program wrote to its standard output.
+void standard_output(std::string_view text);
+
+}  // namespace host::page

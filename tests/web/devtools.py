@@ -1,0 +1,202 @@
+"""Headless chromium driven over the DevTools protocol (python3-websocket),
+for the web page's tests and benchmark: one browser with one page, the
+page's serving on 127.0.0.1, keys typed as a keyboard types them, files set
+on a file input, and values read back from the page."""
+
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+import websocket
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "src", "host", "web"))
+import serve  # noqa: E402  (the page's own server)
+
+
+def chromium():
+    """The system's chromium, or None."""
+    return shutil.which("chromium") or shutil.which("chromium-browser")
+
+
+class PageError(AssertionError):
+    pass
+
+
+# What Input.dispatchKeyEvent needs for the keys the tests type: key name,
+# code, Windows key code, and the text the key types.
+NAMED_KEYS = {
+    "\t": ("Tab", "Tab", 9, None),
+    "\r": ("Enter", "Enter", 13, "\r"),
+    "\x1b": ("Escape", "Escape", 27, None),
+    "\b": ("Backspace", "Backspace", 8, None),
+    "Home": ("Home", "Home", 36, None),
+    "End": ("End", "End", 35, None),
+    "ArrowUp": ("ArrowUp", "ArrowUp", 38, None),
+    "ArrowDown": ("ArrowDown", "ArrowDown", 40, None),
+    "F1": ("F1", "F1", 112, None),
+    "F5": ("F5", "F5", 116, None),
+    "F10": ("F10", "F10", 121, None),
+}
+SHIFT = 8  # the protocol's modifier bit
+
+
+class Browser:
+    """A headless chromium showing `page_dir`, served on a free port, in a
+    window of `width` x `height` CSS pixels, `scale` device pixels to one."""
+
+    def __init__(self, page_dir, query="", width=1100, height=1000, scale=1):
+        self.server = serve.start(page_dir)
+        self.profile = tempfile.mkdtemp(prefix="velmoq-chromium-")
+        self.log_path = os.path.join(self.profile, "stderr.log")
+        self.log = open(self.log_path, "w")
+        self.process = subprocess.Popen(
+            [chromium(), "--headless=new", "--no-sandbox", "--disable-gpu",
+             "--no-first-run", "--no-default-browser-check", "--disable-extensions",
+             "--remote-debugging-port=0", f"--user-data-dir={self.profile}",
+             f"--window-size={width},{height}", f"--force-device-scale-factor={scale}",
+             "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=self.log)
+        self.next_id = 0
+        self.events = []
+        self.socket = websocket.create_connection(self._page_socket(), timeout=60,
+                                                  suppress_origin=True)
+        for domain in ("Page", "Runtime", "DOM"):
+            self.send(f"{domain}.enable")
+        self.send("Emulation.setFocusEmulationEnabled", enabled=True)
+        self.url = serve.url(self.server) + query
+        self.send("Page.navigate", url=self.url)
+
+    def _page_socket(self):
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            with open(self.log_path) as log:
+                for line in log:
+                    if line.startswith("DevTools listening on ws://"):
+                        port = line.split("ws://", 1)[1].split("/", 1)[0].rsplit(":", 1)[1]
+                        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as r:
+                            targets = json.load(r)
+                        return next(t["webSocketDebuggerUrl"] for t in targets
+                                    if t["type"] == "page")
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        raise PageError("chromium did not start: " + open(self.log_path).read()[-2000:])
+
+    def close(self):
+        try:
+            self.socket.close()
+        finally:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self.log.close()
+            self.server.shutdown()
+            self.server.server_close()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def send(self, method, **params):
+        self.next_id += 1
+        ask = self.next_id
+        self.socket.send(json.dumps({"id": ask, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == ask:
+                if "error" in message:
+                    raise PageError(f"{method}: {message['error']}")
+                return message.get("result", {})
+            self.events.append(message)
+
+    def page_errors(self):
+        """Exceptions thrown in the page, and errors it logged."""
+        errors = []
+        for event in self.events:
+            if event.get("method") == "Runtime.exceptionThrown":
+                errors.append(event["params"]["exceptionDetails"].get("exception", {})
+                              .get("description", str(event["params"])))
+            elif event.get("method") == "Runtime.consoleAPICalled" and \
+                    event["params"]["type"] == "error":
+                errors.append(" ".join(str(a.get("value", a.get("description")))
+                                       for a in event["params"]["args"]))
+        return errors
+
+    def evaluate(self, expression, timeout=30):
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True, timeout=timeout * 1000)
+        if "exceptionDetails" in result:
+            raise PageError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout=30, what=None):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise PageError(f"timed out waiting for {what or expression}; page errors: "
+                                f"{self.page_errors()}")
+            time.sleep(0.02)
+
+    def press(self, key, shift=False):
+        """One key press and release on the focused element: a character,
+        or a name of NAMED_KEYS."""
+        if key in NAMED_KEYS:
+            name, code, vk, text = NAMED_KEYS[key]
+        else:
+            name, text = key, key
+            code = f"Key{key.upper()}" if key.isalpha() else ""
+            vk = ord(key.upper()) if key.isalnum() else 0
+        down = {"type": "keyDown", "key": name, "code": code, "windowsVirtualKeyCode": vk,
+                "modifiers": SHIFT if shift else 0}
+        if text:
+            down["text"] = text
+        self.send("Input.dispatchKeyEvent", **down)
+        self.send("Input.dispatchKeyEvent", type="keyUp", key=name, code=code,
+                  windowsVirtualKeyCode=vk, modifiers=SHIFT if shift else 0)
+
+    def click(self, selector):
+        box = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
+                            ".getBoundingClientRect(); return [r.x + r.width / 2, "
+                            "r.y + r.height / 2]; })()")
+        for kind in ("mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1],
+                      button="left", clickCount=1)
+
+    def set_files(self, selector, paths):
+        """Sets a file input's files, as choosing them in its dialog does."""
+        root = self.send("DOM.getDocument", depth=0)["root"]["nodeId"]
+        node = self.send("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        self.send("DOM.setFileInputFiles", nodeId=node, files=paths)
+
+    def drop(self, paths, x=300, y=300):
+        """Drags files or folders from the desktop and drops them at (x, y)."""
+        data = {"items": [], "files": paths, "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.send("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
+
+    def screenshot(self, path, selector=None):
+        params = {"format": "png"}
+        if selector:
+            r = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
+                              ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height];"
+                              " })()")
+            params["clip"] = {"x": r[0], "y": r[1], "width": r[2], "height": r[3], "scale": 1}
+        data = self.send("Page.captureScreenshot", **params)["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))

@@ -1,0 +1,456 @@
+#!/usr/bin/env python3
+"""The web page end to end in headless chromium: the page is served on
+127.0.0.1, a folder of pictures is loaded through its folder input, keys are
+typed on the monitor, and every screen the program waits on is compared
+with the recorder's PNG of the same keys run headless by the native build
+(`velmoq --display=headless --keys FILE --record DIR`): the same renderer,
+so the frames must be equal, and the monitor must show them scaled.
+
+usage: web_e2e.py VELMOQ PAGE_DIR SCENARIO   (see SCENARIOS below; `build`
+builds the page with scripts/serve --build). Exits 77 (skipped), saying
+why, when emscripten or chromium is not installed."""
+
+import base64
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+
+from PIL import Image  # noqa: E402
+
+# The sample pictures the native build wrote beside its executable; set
+# from the executable's path in main().
+SAMPLES = ""
+SKIPPED = 77
+
+# Keys as the tests write them: a character, or one of these.
+SHIFT_TAB = "shift-tab"
+F5 = "F5"
+SCRIPT_BYTES = {SHIFT_TAB: b"\x00\x0f", F5: b"\x00\x3f", "ArrowDown": b"\x00\x50",
+                "End": b"\x00\x4f", "Home": b"\x00\x47"}
+
+
+def key_script(keys):
+    return b"".join(SCRIPT_BYTES.get(k, k.encode("latin-1")) for k in keys)
+
+
+def typed(text):
+    return list(text)
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# -- the native recorder ------------------------------------------------------
+
+class Recording:
+    """The native build's run of `keys` in `workdir`: its screens (RGB
+    images), JSON files and standard output."""
+
+    def __init__(self, velmoq, workdir, keys):
+        scratch = tempfile.mkdtemp(prefix="velmoq-web-native-")
+        try:
+            script = os.path.join(scratch, "keys")
+            with open(script, "wb") as f:
+                f.write(key_script(keys))
+            record = os.path.join(scratch, "record")
+            run = subprocess.run([velmoq, "--display=headless", "--keys", script,
+                                  "--record", record], cwd=workdir, capture_output=True,
+                                 timeout=120)
+            self.status = run.returncode
+            self.output = run.stdout.decode("latin-1")
+            names = sorted(n[:-4] for n in os.listdir(record) if n.endswith(".png"))
+            self.screens = [Image.open(os.path.join(record, n + ".png")).convert("RGB")
+                            for n in names]
+            self.json = [open(os.path.join(record, n + ".json"), "rb").read() for n in names]
+        finally:
+            shutil.rmtree(scratch)
+
+
+# -- the page -----------------------------------------------------------------
+
+def png_image(data_url):
+    return Image.open(io.BytesIO(base64.b64decode(data_url.split(",", 1)[1]))).convert("RGB")
+
+
+def difference(name, got, want):
+    """None when the images are equal, else what differs."""
+    if got.size != want.size:
+        return f"{name}: the page shows {got.size[0]}x{got.size[1]}, the recorder " \
+               f"{want.size[0]}x{want.size[1]}"
+    a, b = got.tobytes(), want.tobytes()
+    if a == b:
+        return None
+    diffs = [i // 3 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3]]
+    x, y = diffs[0] % got.size[0], diffs[0] // got.size[0]
+    return f"{name}: {len(diffs)} pixels differ, the first at ({x}, {y}): page " \
+           f"{tuple(a[diffs[0] * 3:diffs[0] * 3 + 3])}, recorder " \
+           f"{tuple(b[diffs[0] * 3:diffs[0] * 3 + 3])}"
+
+
+def monitor_difference(name, frame, monitor):
+    """Checks the monitor canvas against the frame scaled to fill it: every
+    frame pixel whose neighbours have its colour must show in that colour at
+    the centre of where it lands (elsewhere the smooth step blends)."""
+    fw, fh = frame.size
+    mw, mh = monitor.size
+    check(abs(mw * 3 - mh * 4) <= 4, f"{name}: the monitor is {mw}x{mh}, not 4:3")
+    f, m = frame.load(), monitor.load()
+    bad, first, checked = 0, None, 0
+    for y in range(1, fh - 1):
+        for x in range(1, fw - 1):
+            c = f[x, y]
+            if any(f[x + dx, y + dy] != c for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                continue
+            checked += 1
+            shown = m[int((x + 0.5) * mw / fw), int((y + 0.5) * mh / fh)]
+            if max(abs(shown[i] - c[i]) for i in range(3)) > 2:
+                bad += 1
+                first = first or ((x, y), shown, c)
+    check(checked > 0 or fw < 3, f"{name}: no uniform area to check the monitor with")
+    if bad:
+        return f"{name}: {bad} of {checked} pixels are shown wrongly on the monitor, the " \
+               f"first frame pixel {first[0]} shows {first[1]} instead of {first[2]}"
+    return None
+
+
+class Page:
+    def __init__(self, browser):
+        self.browser = browser
+        browser.wait_for("window.velmoqPage && velmoqPage.state.runs > 0", 60,
+                         "the page to load and start the program")
+
+    def settled(self, monitor=False):
+        """Waits until the program waits for a key, with every key taken and
+        the frame as the recorder draws it (the cursor in its on phase), and
+        returns that frame (and the monitor canvas showing it), taken at
+        once so that the cursor cannot blink in between."""
+        urls = self.browser.wait_for(
+            "(() => { const s = velmoqPage.state, k = velmoqPage.keys;"
+            " if (!(s.waiting === 'key' && k.taken === k.typed &&"
+            " (!s.frame.blinking || s.frame.cursorOn)) && s.status === null) return null;"
+            " return [velmoqPage.monitor.frame.toDataURL('image/png')," +
+            (" document.getElementById('monitor').toDataURL('image/png')]; })()" if monitor
+             else " null]; })()"),
+            30, "the program to wait for a key")
+        images = [png_image(url) for url in urls if url]
+        return images if monitor else images[0]
+
+    def state(self):
+        return self.browser.evaluate("velmoqPage.state")
+
+    def press(self, key):
+        if key == SHIFT_TAB:
+            self.browser.press("\t", shift=True)
+        else:
+            self.browser.press(key)
+
+    def run_keys(self, keys, on_screen=None):
+        """Types `keys` one at a time, each once the program waits for it.
+        Returns the screens it waited on and the one it ended on, how long
+        each pause lasted, and the page's slowest answer during them."""
+        screens, pauses, slowest = [], [], 0.0
+        for key in keys:
+            if on_screen:
+                frame, monitor = self.settled(monitor=True)
+                on_screen(len(screens), frame, monitor)
+            else:
+                frame = self.settled()
+            screens.append(frame)
+            self.press(key)
+            # The page has woken the program; it waits again, or pauses, or ends.
+            waiting = self.browser.wait_for(
+                "velmoqPage.state.waiting || (velmoqPage.state.status !== null && 'ended')",
+                30, "the program to take the key")
+            if waiting == "pause":
+                start = time.monotonic()
+                while self.browser.evaluate("velmoqPage.state.waiting") == "pause":
+                    asked = time.monotonic()
+                    self.browser.evaluate("document.getElementById('output').textContent.length")
+                    slowest = max(slowest, time.monotonic() - asked)
+                    time.sleep(0.05)
+                pauses.append(time.monotonic() - start)
+        self.browser.wait_for("velmoqPage.state.status !== null", 30, "the program to end")
+        screens.append(self.settled())
+        return screens, pauses, slowest
+
+    def load_folder(self, path, timeout=120):
+        """Chooses `path` in the folder input; returns the folder to type."""
+        return self.copy_in(lambda: self.browser.set_files("#folder", [path]), timeout)
+
+    def drop(self, paths, timeout=120):
+        """Drops files or folders on the page; returns the folder to type."""
+        return self.copy_in(lambda: self.browser.drop(paths), timeout)
+
+    def copy_in(self, give, timeout):
+        before = self.state()["folder"]
+        give()
+        return self.browser.wait_for(
+            f"velmoqPage.state.folder !== {json.dumps(before)} && velmoqPage.state.folder",
+            timeout, "the files to be copied in")
+
+
+def compare_screens(recording, screens, monitor_checks=()):
+    problems = []
+    if len(screens) != len(recording.screens):
+        problems.append(f"the page waited on {len(screens)} screens, the recorder recorded "
+                        f"{len(recording.screens)}")
+    for i, (got, want) in enumerate(zip(screens, recording.screens)):
+        d = difference(f"screen {i + 1}", got, want)
+        if d:
+            problems.append(d)
+    for i, monitor in monitor_checks:
+        d = monitor_difference(f"screen {i + 1} on the monitor", recording.screens[i], monitor)
+        if d:
+            problems.append(d)
+    check(not problems, "\n".join(problems))
+
+
+def write_tga(path, width, height, seed):
+    """A small 24-bit TARGA file, bottom-up, its pixels from `seed`."""
+    header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, width & 0xFF, width >> 8,
+                    height & 0xFF, height >> 8, 24, 0])
+    pixels = bytes((seed * 37 + i * 11) & 0xFF for i in range(width * height * 3))
+    with open(path, "wb") as f:
+        f.write(header + pixels)
+
+
+# -- scenarios ----------------------------------------------------------------
+
+def browse(velmoq, page_dir, scratch):
+    """Loads a folder, walks the menu with TAB and Shift-TAB, opens pictures
+    of 640x480 and 800x600, one too big (its message for 3 seconds, in real
+    time), and leaves with ESC; with ?record, the page's own recorder
+    writes what the native one writes."""
+    pictures = os.path.join(scratch, "pictures")
+    os.makedirs(pictures)
+    for name, sample in [("bars640.tga", "bars640.tga"), ("grad800.tga", "grad800.tga"),
+                         ("hi15.tga", "hi15.tga"), ("my picture.tga", "small320.tga"),
+                         ("wide801.tga", "wide801.tga"), ("über straße.tga", "hi16.tga")]:
+        shutil.copy(os.path.join(SAMPLES, sample), os.path.join(pictures, name))
+    # The menu comes back with its first file highlighted: BARS640, GRAD800,
+    # HI15, MYPICT~1, WIDE801, _BERST~1.
+    keys = (typed("pictures\r") + ["\r", " ", " "] + ["\t", "\r", " ", " "] +
+            ["\t", "\t", "\t", "\t", SHIFT_TAB, "\t", "\r", " "] +
+            ["\t", "\t", "\t", "\t", "\t", "\r", " ", " ", "\x1b"])
+    recording = Recording(velmoq, scratch, keys)
+    with devtools.Browser(page_dir, query="?record") as browser:
+        page = Page(browser)
+        check(page.load_folder(pictures) == "pictures", "the first folder is not 'pictures'")
+        monitors = []
+
+        def on_screen(index, frame, monitor):
+            # Once in each mode: text, 640x480 and 800x600.
+            if frame.size not in [recording.screens[i].size for i, _ in monitors]:
+                monitors.append((index, monitor))
+
+        screens, pauses, _ = page.run_keys(keys, on_screen)
+        compare_screens(recording, screens, monitors)
+        check(len(monitors) == 3, f"the monitor was checked in {len(monitors)} modes, not 3")
+        check(len(pauses) == 1 and pauses[0] > 2.5,
+              f"the too-big file's message was not shown for 3 s: pauses {pauses}")
+
+        # The page's recorder: the same JSON, and PNGs of the same pixels.
+        names = browser.evaluate("Module.FS.readdir('/record').filter(n => n.endsWith('.json'))"
+                                 ".sort()")
+        check(len(names) == len(recording.json),
+              f"the page recorded {len(names)} screens, the native build {len(recording.json)}")
+        for i, name in enumerate(names):
+            got = bytes(browser.evaluate(f"Array.from(Module.FS.readFile('/record/{name}'))"))
+            check(got == recording.json[i], f"the page's /record/{name} differs from the "
+                  f"native recording:\n{got.decode()}")
+            png = bytes(browser.evaluate(
+                f"Array.from(Module.FS.readFile('/record/{name[:-5]}.png'))"))
+            d = difference(f"/record/{name[:-5]}.png",
+                           Image.open(io.BytesIO(png)).convert("RGB"), recording.screens[i])
+            check(d is None, d)
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+def bad_input(velmoq, page_dir, scratch):
+    """Files that are not TARGA, cut short in the header and in the pixels,
+    and empty, dropped on the page: it shows what the Linux build shows, and
+    stays responsive during each 3-second message."""
+    pictures = os.path.join(scratch, "pictures")
+    os.makedirs(pictures)
+    with open(os.path.join(SAMPLES, "grad800.tga"), "rb") as f:
+        grad = f.read()
+    files = {"notarga.tga": b"This is a letter, not a picture.\n" * 40, "short.tga": grad[:10],
+             "cut.tga": grad[:18 + 800 * 300 * 3 + 5], "empty.tga": b""}
+    for name, data in files.items():
+        with open(os.path.join(pictures, name), "wb") as f:
+            f.write(data)
+    keys = typed("pictures\r")
+    for _ in files:
+        keys += ["\r", " ", " ", "\t"]
+    keys += ["\x1b"]
+    recording = Recording(velmoq, scratch, keys)
+    with devtools.Browser(page_dir) as browser:
+        page = Page(browser)
+        page.drop([os.path.join(pictures, name) for name in files])
+        screens, pauses, slowest = page.run_keys(keys)
+        compare_screens(recording, screens)
+        check(len(pauses) == 3 and min(pauses) > 2.5,
+              f"the three files refused were not refused for 3 s each: pauses {pauses}")
+        check(slowest < 0.5, f"the page took {slowest:.2f} s to answer during a pause")
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+def many_files(velmoq, page_dir, scratch):
+    """A folder of 2,000 files, half of them with names DOS shows as
+    aliases: copied in with the page answering meanwhile, then the menu
+    (its first 120 files) and a picture as on Linux."""
+    pictures = os.path.join(scratch, "pictures")
+    os.makedirs(pictures)
+    for i in range(1000):
+        write_tga(os.path.join(pictures, f"p{i:04d}.tga"), 4, 3, i)
+        write_tga(os.path.join(pictures, f"A long name {i:04d}.tga"), 3, 2, i + 1000)
+    keys = typed("pictures\r") + ["\t", "\t", "\t", SHIFT_TAB, "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, scratch, keys)
+    with devtools.Browser(page_dir) as browser:
+        page = Page(browser)
+        browser.set_files("#folder", [pictures])
+        slowest = 0.0
+        while not browser.evaluate("velmoqPage.state.folder"):
+            start = time.monotonic()
+            browser.evaluate("document.getElementById('pictures-status').textContent")
+            slowest = max(slowest, time.monotonic() - start)
+            time.sleep(0.05)
+        status = browser.evaluate("document.getElementById('pictures-status').textContent")
+        check(status.startswith("2000 files copied"), f"the page says: {status}")
+        check(slowest < 0.5, f"the page took {slowest:.2f} s to answer while copying")
+        compare_screens(recording, page.run_keys(keys)[0])
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+def end_and_restart(velmoq, page_dir, scratch):
+    """The built-in samples, typed with a BACKSPACE, the prompt's cursor
+    blinking, the cursor keys at the menu; F5 on the monitor is the PC's,
+    not a reload; ESC ends the program, the page says so under its standard
+    output, and the button starts it again, afresh; more folders get names
+    of their own."""
+    keys = typed("samplex\bs\r") + [F5, "ArrowDown", "End", "Home", "\t", "\r", " ", " ",
+                                     "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    with devtools.Browser(page_dir) as browser:
+        page = Page(browser)
+        # The prompt's cursor blinks, about twice a second.
+        for phase in ("false", "true", "false"):
+            browser.wait_for(f"velmoqPage.state.frame.cursorOn === {phase}", 2,
+                             "the cursor to blink")
+        browser.evaluate("window.notReloaded = true")
+        compare_screens(recording, page.run_keys(keys)[0])
+        check(browser.evaluate("window.notReloaded === true"), "F5 reloaded the page")
+        state = page.state()
+        check(state["status"] == recording.status,
+              f"the page ended with status {state['status']}, the native build with "
+              f"{recording.status}")
+        output = browser.evaluate("document.getElementById('output').textContent")
+        check(output == recording.output, f"standard output {output!r}, natively "
+              f"{recording.output!r}")
+        check(browser.evaluate("!document.getElementById('ended').hidden"),
+              "the page does not say that the program ended")
+        message = browser.evaluate("document.getElementById('ended-message').textContent")
+        check("ended" in message and str(recording.status) in message, f"it says: {message}")
+        # Keys typed on the monitor after the end are not for the next run.
+        browser.click("#monitor")
+        browser.press("x")
+        browser.click("#restart")
+        browser.wait_for("velmoqPage.state.runs === 2", 10, "the program to start again")
+        d = difference("the screen after starting again", page.settled(), recording.screens[0])
+        check(d is None, d)
+        # Each set of files goes into a folder of its own.
+        folder = os.path.join(scratch, "mine")
+        os.makedirs(folder)
+        shutil.copy(os.path.join(SAMPLES, "bars640.tga"), folder)
+        check(page.load_folder(folder) == "pictures", "the first folder is not 'pictures'")
+        check(page.drop([folder]) == "pictures2", "the second folder is not 'pictures2'")
+        browser.screenshot(os.path.join(scratch, "page.png"))
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+def dense_screen(velmoq, page_dir, scratch):
+    """On a screen of two device pixels to a CSS pixel the monitor has
+    twice the pixels of its size on the page, and shows the screens as
+    sharply: the prompt and a 640x480 picture."""
+    keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    with devtools.Browser(page_dir, scale=2) as browser:
+        page = Page(browser)
+        check(browser.evaluate("(() => { const m = document.getElementById('monitor');"
+                               " return devicePixelRatio === 2 &&"
+                               " Math.abs(m.width - 2 * m.clientWidth) <= 1; })()"),
+              "the monitor does not have two device pixels to a CSS pixel")
+        monitors = []
+        screens, _, _ = page.run_keys(keys, lambda i, frame, monitor: monitors.append((i, monitor)))
+        picture = next(m for m in monitors if recording.screens[m[0]].size == (640, 480))
+        compare_screens(recording, screens, [monitors[0], picture])
+
+
+def typed_ahead(velmoq, page_dir, scratch):
+    """Keys typed faster than the program takes them, more than the PC's 15
+    a time, and during the too-big file's 3-second message: none is lost,
+    and the program ends where the Linux build ends with the same keys."""
+    to_wide801 = ["\t"] * 15 + ["\r", " "]  # the 16th sample; its message
+    keys = typed("samples\r") + to_wide801 + ["\t", "\t", "\r"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    with devtools.Browser(page_dir) as browser:
+        page = Page(browser)
+        page.settled()
+        for key in typed("samples\r") + to_wide801:
+            page.press(key)
+        browser.wait_for("velmoqPage.state.waiting === 'pause'", 10, "the message")
+        for key in ["\t", "\t", "\r"]:
+            page.press(key)
+        check(browser.evaluate("velmoqPage.state.waiting") == "pause",
+              "the keys typed during the message cut it short")
+        d = difference("the screen after the keys typed ahead", page.settled(),
+                       recording.screens[-1])
+        check(d is None, d)
+
+
+SCENARIOS = {f.__name__: f for f in (browse, bad_input, many_files, end_and_restart, dense_screen,
+                                     typed_ahead)}
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[3] not in [*SCENARIOS, "build"]:
+        sys.exit(f"usage: web_e2e.py VELMOQ PAGE_DIR build|{'|'.join(SCENARIOS)}")
+    global SAMPLES
+    velmoq, page_dir, scenario = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    SAMPLES = os.path.join(os.path.dirname(velmoq), "samples")
+    if not shutil.which("emcmake"):
+        print("skipped: no emscripten to build the page with (apt-get install emscripten)")
+        return SKIPPED
+    if not devtools.chromium():
+        print("skipped: no chromium to run the page in (apt-get install chromium)")
+        return SKIPPED
+    if scenario == "build":
+        return subprocess.run([os.path.join(devtools.SOURCE_DIR, "scripts", "serve"),
+                               "--build"]).returncode
+    check(os.path.exists(os.path.join(page_dir, "velmoq.wasm")),
+          f"no web page in {page_dir}: the web.build test builds it")
+    scratch = tempfile.mkdtemp(prefix="velmoq-web-")
+    try:
+        SCENARIOS[scenario](velmoq, page_dir, scratch)
+    finally:
+        shutil.rmtree(scratch)
+    print(f"web {scenario}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
