@@ -26,10 +26,6 @@ PROMPT_END_SECONDS = 5  # how soon velmoq ends once its terminal has gone
 SIZE = (100, 30, 1000, 600)  # columns, rows, pixels across and down
 
 
-class Skip(Exception):
-    pass
-
-
 class PtyRun:
     """velmoq --display=terminal on a new pseudo-terminal in its own session:
     the controlling terminal of the session unless `controlling` is false.
@@ -146,10 +142,10 @@ def make_pictures(directory):
     write_targa(os.path.join(directory, "pics", "one.tga"), 64, 48, lambda x, y: (x * 4, y * 5, 160))
 
 
-def unknown_to_terminfo(term):
-    """Skips the case where this machine's terminfo describes `term`."""
-    if subprocess.run(["infocmp", term], capture_output=True).returncode == 0:
-        raise Skip(f"terminfo here describes {term} (ncurses-term or the terminal's own package is installed)")
+def terminfo_describes(term):
+    """Whether this machine's terminfo describes `term` (as it does with
+    ncurses-term or the terminal's own package installed)."""
+    return subprocess.run(["infocmp", term], capture_output=True).returncode == 0
 
 
 def to_picture(run):
@@ -174,24 +170,27 @@ def back_to_menu_and_leave(run, after):
 
 # The cases: each gets a scratch folder with pics/ and velmoq's path.
 
-def graphics_case(term, sequence, more_env=None, unknown=True):
+def graphics_case(term, sequence, more_env=None):
+    """`term` reaches the picture in its own graphics, drawn as
+    xterm-256color where terminfo does not describe it."""
     def case(directory, velmoq):
-        if unknown:
-            unknown_to_terminfo(term)
         run = PtyRun(velmoq, directory, environment(term, **(more_env or {})))
         try:
-            if unknown:
-                run.wait_for(rb"velmoq: terminfo has no description of the terminal " + term.encode() + rb"; drawing as xterm-256color")
+            stand_in = b"velmoq: terminfo has no description of the terminal " + term.encode() + b"; drawing as xterm-256color"
+            if terminfo_describes(term):
+                print(f"terminfo here describes {term}: drawn with its own description")
+            else:
+                run.wait_for(re.escape(stand_in))
             after = to_picture(run)
             after = run.wait_for(sequence, after)
             back_to_menu_and_leave(run, after)
+            assert terminfo_describes(term) != (stand_in in run.output), "the stand-in said wrongly"
         finally:
             run.kill()
     return case
 
 
 def case_signal_at_the_picture(directory, velmoq):
-    unknown_to_terminfo("xterm-kitty")
     run = PtyRun(velmoq, directory, environment("xterm-kitty"))
     try:
         run.wait_for(rb"\x1b_G", to_picture(run))
@@ -243,7 +242,7 @@ CASES = {
     # xterm-256color, their pictures in their own graphics.
     "kitty_graphics": graphics_case("xterm-kitty", rb"\x1b_G"),
     "foot_sixels": graphics_case("foot", rb"\x1bP[0-9;]*q"),
-    "truecolor_symbols": graphics_case("xterm-256color", rb"\x1b\[38;2;\d+;\d+;\d+m", {"COLORTERM": "truecolor"}, unknown=False),
+    "truecolor_symbols": graphics_case("xterm-256color", rb"\x1b\[38;2;\d+;\d+;\d+m", {"COLORTERM": "truecolor"}),
     "sigterm_at_the_picture": case_signal_at_the_picture,
     "terminal_closed": terminal_closed_case(True, 128 + signal.SIGHUP, ""),
     "terminal_closed_not_controlling": terminal_closed_case(False, 4, "velmoq: the terminal has gone away"),
@@ -259,11 +258,7 @@ def main(argv):
     velmoq, name = os.path.abspath(argv[1]), argv[2]
     with Scratch() as directory:
         make_pictures(directory)
-        try:
-            CASES[name](directory, velmoq)
-        except Skip as skip:
-            print(f"{name}: skipped: {skip}")
-            return 77
+        CASES[name](directory, velmoq)
     print(f"{name}: passed")
     return 0
 
