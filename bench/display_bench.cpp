@@ -83,7 +83,7 @@ std::unique_ptr<host::WindowHost> open_window(benchmark::State& state) {
         return nullptr;
     }
     std::string why_not;
-    std::unique_ptr<host::WindowHost> window = host::WindowHost::open(why_not);
+    std::unique_ptr<host::WindowHost> window = host::WindowHost::open(host::Scale::sharp, why_not);
     if (!window) state.SkipWithError(why_not.c_str());
     return window;
 }

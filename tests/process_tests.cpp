@@ -84,6 +84,10 @@ TEST(Executable, HeadlessRunRecordsEachWaitAndEndsWithTheFarewell) {
     EXPECT_EQ(first.at("mode"), 3);
     EXPECT_EQ(first.at("width"), 640);
     EXPECT_EQ(first.at("height"), 400);
+    // The adapter's 640x400 is drawn in 9-dot cells, as a VGA does.
+    const std::string text_png = slurp(rec.path() / "0001.png");
+    ASSERT_GT(text_png.size(), 24u);
+    EXPECT_EQ(text_png.substr(16, 8), std::string("\0\0\x02\xD0\0\0\x01\x90", 8));  // 720x400
     EXPECT_EQ(first.at("cursor"), nlohmann::json({{"col", 44}, {"row", 17}, {"visible", true}}));
     const auto text = first.at("text").get<std::vector<std::string>>();
     const auto attr = first.at("attr").get<std::vector<std::string>>();

@@ -4,10 +4,11 @@ Each scenario starts its own Xvfb, runs velmoq --display=window --record DIR
 in a scratch folder of tiny TARGA files and drives it with xdotool. At each
 expected screen it waits for the recorder's picture of the moment the
 program started waiting for a key; a screenshot of the window must show the
-same screen as the monitor shows it (text at 4:3, whole multiples or scaled
-down, letterboxed in black), the blinking cursor's cell aside. Then the
-window is closed, or a signal sent, and the exit status and standard output
-are checked.
+same screen as the monitor shows it (every mode filling the largest 4:3
+area, sharply, or at whole multiples with --scale=integer, black around
+it), the blinking cursor's cell aside. Then the window is closed, a signal
+sent or the X server killed, and the exit status, standard output and
+error are checked.
 
 usage: window_e2e.py VELMOQ SCENARIO
 """
@@ -15,6 +16,7 @@ usage: window_e2e.py VELMOQ SCENARIO
 import ctypes
 import ctypes.util
 import json
+import math
 import os
 import signal
 import struct
@@ -28,10 +30,12 @@ from pathlib import Path
 from PIL import Image, ImageChops
 
 TEXT_MODE = 0x03
-TEXT_SIZE = (640, 400)
-TEXT_SHAPE = (640, 480)  # the 400 lines fill a 4:3 monitor
-CELL = (8, 16)
+CELL = (9, 16)  # a VGA's text cells: the recorded text screen is 720x400
 WAIT_SECONDS = 15
+PROMPT_END_SECONDS = 5  # how soon velmoq ends once its display has gone
+# How far a channel may be off where the window scales by a linear step:
+# renderers round the blend a little differently.
+LINEAR_TOLERANCE = 8
 
 
 class Failure(Exception):
@@ -69,6 +73,15 @@ class Resize:
 
 
 @dataclass
+class Fills:
+    """The window's picture, all that is not black, fills exactly `box`
+    (left, top, right, bottom) of it."""
+
+    name: str
+    box: tuple
+
+
+@dataclass
 class Sleep:
     seconds: float
 
@@ -81,6 +94,20 @@ class Close:
 @dataclass
 class Signal:
     number: int
+
+
+@dataclass
+class KillServer:
+    """The X server goes away under the window."""
+
+
+@dataclass
+class Scenario:
+    steps: list
+    status: int
+    output: str = None  # standard output, None to leave it unchecked
+    args: tuple = ()  # velmoq's options beside --display and --record
+    error: str = None  # what standard error must hold
 
 
 # Checks on a recorded screen (its JSON).
@@ -105,11 +132,10 @@ OPEN_MENU = (Type("pics"), Keys(("Return",)))
 
 # Files of the scratch folder, in the menu's order (sorted by name):
 # name, width, height, TARGA image type.
-FILES = [("grey", 4, 4, 3), ("small", 20, 12, 2), ("wide", 650, 6, 2)]
+FILES = [("grey", 4, 4, 3), ("small", 20, 12, 2), ("wide", 650, 6, 2), ("xl", 800, 600, 2)]
 
-# name: (steps, exit status, standard output or None to leave it unchecked)
 SCENARIOS = {
-    "browse": (
+    "browse": Scenario(
         [
             START,
             *OPEN_MENU,
@@ -141,12 +167,11 @@ SCENARIOS = {
             Close(),
         ],
         0,
-        None,
     ),
-    "escape": ([START, *OPEN_MENU, Expect("menu", MENU), Keys(("Escape",))], 0, "\nNo File Selected.  Exiting...\n"),
+    "escape": Scenario([START, *OPEN_MENU, Expect("menu", MENU), Keys(("Escape",))], 0, "\nNo File Selected.  Exiting...\n"),
     # The grey file is refused with a 3-second message; a key typed meanwhile
     # waits for the menu that follows.
-    "keys_during_pause": (
+    "keys_during_pause": Scenario(
         [
             START,
             *OPEN_MENU,
@@ -160,11 +185,71 @@ SCENARIOS = {
             Close(),
         ],
         0,
-        None,
     ),
-    "sigterm": ([START, Signal(signal.SIGTERM)], 128 + signal.SIGTERM, None),
-    "sigint": ([START, *OPEN_MENU, Expect("menu", MENU), Signal(signal.SIGINT)], 128 + signal.SIGINT, None),
-    "sighup": ([START, Signal(signal.SIGHUP)], 128 + signal.SIGHUP, None),
+    # The text screen (720x400) and an 800x600 picture fill the same 4:3
+    # area, as on a monitor: all of a 1280x960 window, the middle of a wider one.
+    "same_area": Scenario(
+        [
+            START,
+            Fills("text screen in 1280x960", (0, 0, 1280, 960)),
+            Resize(1200, 800),
+            Fills("text screen in 1200x800", (67, 0, 1133, 800)),
+            *OPEN_MENU,
+            Expect("menu", (*MENU, highlighted(3))),
+            Keys(("Tab", "Tab", "Tab")),
+            Expect("menu, the 800x600 file", (*MENU, highlighted(6))),
+            Keys(("Return",)),
+            HEADER,
+            Keys(("space",)),
+            Expect("800x600 picture", (mode(0x113),)),
+            Fills("800x600 picture in 1200x800", (67, 0, 1133, 800)),
+            Resize(1280, 960),
+            Fills("800x600 picture in 1280x960", (0, 0, 1280, 960)),
+            Close(),
+        ],
+        0,
+    ),
+    # Whole multiples only, each pixel exact, black around them: once here.
+    "integer": Scenario(
+        [
+            START,
+            Fills("text screen in 1280x960", (280, 280, 1000, 680)),
+            Resize(1200, 800),
+            Fills("text screen in 1200x800", (240, 200, 960, 600)),
+            *OPEN_MENU,
+            Expect("menu", (*MENU, highlighted(3))),
+            Keys(("Tab", "Tab", "Tab", "Return")),
+            HEADER,
+            Keys(("space",)),
+            Expect("800x600 picture", (mode(0x113),)),
+            Fills("800x600 picture in 1200x800", (200, 100, 1000, 700)),
+            Keys(("x",)),
+            Expect("menu", (*MENU, highlighted(3))),
+            Keys(("Tab", "Return")),
+            HEADER,
+            Keys(("space",)),
+            Expect("640x480 picture", (mode(0x110),)),
+            Resize(1280, 980),
+            Close(),
+        ],
+        0,
+        args=("--scale=integer",),
+    ),
+    "sigterm": Scenario([START, Signal(signal.SIGTERM)], 128 + signal.SIGTERM),
+    "sigint": Scenario([START, *OPEN_MENU, Expect("menu", MENU), Signal(signal.SIGINT)], 128 + signal.SIGINT),
+    "sighup": Scenario([START, Signal(signal.SIGHUP)], 128 + signal.SIGHUP),
+    # A display that goes away is a host failure, reported, never a hang.
+    "display_lost": Scenario(
+        [START, *OPEN_MENU, Expect("menu", MENU), KillServer()],
+        4,
+        error="velmoq: the window's display has gone away (the X server :",
+    ),
+    "display_lost_at_picture": Scenario(
+        [START, *OPEN_MENU, Expect("menu", MENU), Keys(("Tab", "Tab", "Tab", "Return")), HEADER, Keys(("space",)),
+         Expect("800x600 picture", (mode(0x113),)), KillServer()],
+        4,
+        error="velmoq: the window's display has gone away",
+    ),
 }
 
 
@@ -175,76 +260,67 @@ def write_tga(path, width, height, image_type):
     path.write_bytes(header + pixels)
 
 
-def place(shape, output):
-    """Where the host puts a screen of `shape` in a window of `output`."""
-    (sw, sh), (ow, oh) = shape, output
-    whole = min(ow // sw, oh // sh)
-    if whole > 0:
-        w, h = sw * whole, sh * whole
-    elif ow * sh <= oh * sw:
-        w, h = ow, ow * sh // sw
-    else:
-        w, h = oh * sw // sh, oh
+def monitor_area(output):
+    """The largest 4:3 area of `output`, in the middle: (x, y, w, h)."""
+    ow, oh = output
+    w, h = (ow, ow * 3 // 4) if ow * 3 <= oh * 4 else (oh * 4 // 3, oh)
     return (ow - w) // 2, (oh - h) // 2, w, h
 
 
-def padded(image):
-    """`image` with a one-pixel border that repeats its edges."""
-    w, h = image.size
-    out = Image.new("RGB", (w + 2, h + 2))
-    out.paste(image.resize((w + 2, h + 2), Image.NEAREST))
-    out.paste(image, (1, 1))
-    return out
+def placement(image, output, scale):
+    """Where the host draws an image of `image` pixels in a window of
+    `output`: the size at whole multiples it draws first, and the box it
+    stretches that to."""
+    (iw, ih), (ow, oh) = image, output
+    if scale == "integer" and ow >= iw and oh >= ih:
+        def off(size):
+            return abs(math.log(3 * size[0] / (4 * size[1])))
+
+        sizes = [(iw * a, ih * d) for a in range(1, ow // iw + 1) for d in range(1, oh // ih + 1)]
+        best = min(sizes, key=lambda size: (round(off(size), 9), -size[0] * size[1]))
+        return best, ((ow - best[0]) // 2, (oh - best[1]) // 2, *best)
+    x, y, w, h = monitor_area(output)
+    return (iw * max(1, w // iw), ih * max(1, h // ih)), (x, y, w, h)
 
 
-def expected_windows(screen, meta, size):
-    """The window as it should look, and the box of the cursor's cell in it
-    (None when the cursor is hidden or the mode has none). Scaled by a whole
-    factor each screen pixel is a block of window pixels; at any other scale
-    renderers sample at slightly different points, so along such an axis
-    every sampling within half a screen pixel of the centre is offered."""
-    text = meta["mode"] == TEXT_MODE
-    shape = TEXT_SHAPE if text else screen.size
-    x, y, w, h = place(shape, size)
-    def phases(placed, pixels):
-        return [0.0] if placed % pixels == 0 else [-0.5, 0.0, 0.5]
-
-    source = padded(screen)
-    windows = []
-    for dx in phases(w, screen.width):
-        for dy in phases(h, screen.height):
-            window = Image.new("RGB", size)
-            box = (1 + dx, 1 + dy, 1 + screen.width + dx, 1 + screen.height + dy)
-            window.paste(source.resize((w, h), Image.NEAREST, box=box), (x, y))
-            windows.append(window)
+def expected_window(screen, meta, size, scale):
+    """The window as it should look, how far a channel may be off, and the
+    box of the cursor's cell in it (None when the cursor is hidden or the
+    mode has none). Whole multiples are exact blocks of pixels; the linear
+    step after them is what plain bilinear sampling gives."""
+    scaled, (x, y, w, h) = placement(screen.size, size, scale)
+    picture = screen.resize(scaled, Image.NEAREST)
+    tolerance = 0
+    if scaled != (w, h):
+        picture = picture.transform((w, h), Image.AFFINE, (scaled[0] / w, 0, 0, 0, scaled[1] / h, 0), Image.BILINEAR)
+        tolerance = LINEAR_TOLERANCE
+    window = Image.new("RGB", size)
+    window.paste(picture, (x, y))
     cursor = None
-    if text and meta["cursor"]["visible"]:
-        sx, sy = w / TEXT_SIZE[0], h / TEXT_SIZE[1]
+    if meta["mode"] == TEXT_MODE and meta["cursor"]["visible"]:
+        sx, sy = w / screen.width, h / screen.height
         left, top = (meta["cursor"]["col"] - 1) * CELL[0], (meta["cursor"]["row"] - 1) * CELL[1]
         cursor = (
-            x + int(left * sx) - 1,
-            y + int(top * sy) - 1,
-            x + int((left + CELL[0]) * sx) + 2,
-            y + int((top + CELL[1]) * sy) + 2,
+            x + int(left * sx) - 2,
+            y + int(top * sy) - 2,
+            x + int((left + CELL[0]) * sx) + 3,
+            y + int((top + CELL[1]) * sy) + 3,
         )
-    return windows, cursor
+    return window, tolerance, cursor
 
 
-def difference(expected, actual, cursor):
-    """None when the window shows one of the expected looks, else how it
-    differs."""
-    if expected[0].size != actual.size:
-        return f"window is {actual.size}, expected {expected[0].size}"
-    diff = ImageChops.difference(expected[0], actual)
-    for other in expected[1:]:
-        diff = ImageChops.darker(diff, ImageChops.difference(other, actual))
+def difference(expected, tolerance, actual, cursor):
+    """None when the window shows the expected look, else how it differs."""
+    if expected.size != actual.size:
+        return f"window is {actual.size}, expected {expected.size}"
+    diff = ImageChops.difference(expected, actual).point(lambda v: 255 if v > tolerance else 0)
     if cursor is not None:
         diff.paste((0, 0, 0), cursor)
     box = diff.getbbox()
     if box is None:
         return None
     wrong = sum(1 for p in diff.crop(box).getdata() if p != (0, 0, 0))
-    return f"{wrong} pixels differ within {box}"
+    return f"{wrong} pixels differ by more than {tolerance} within {box}"
 
 
 class XServer:
@@ -265,6 +341,10 @@ class XServer:
             self.close()
             raise Failure("Xvfb did not start")
         self.display = ":" + number
+
+    def kill(self):
+        self.process.kill()
+        self.process.wait(timeout=10)
 
     def close(self):
         self.process.terminate()
@@ -314,15 +394,16 @@ def send_close_request(display, window):
 class Session:
     """velmoq in a window on `x`, recording into work/rec."""
 
-    def __init__(self, velmoq, x, work):
+    def __init__(self, velmoq, x, work, args):
         self.x = x
+        self.scale = "integer" if "--scale=integer" in args else "sharp"
         self.rec = work / "rec"
         self.stdout = open(work / "stdout", "wb+")
         self.stderr = open(work / "stderr", "wb+")
         env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
         env.update(DISPLAY=x.display, SDL_VIDEODRIVER="x11")
         self.process = subprocess.Popen(
-            [velmoq, "--display=window", "--record", str(self.rec)],
+            [velmoq, "--display=window", "--record", str(self.rec), *args],
             cwd=work,
             env=env,
             stdin=subprocess.DEVNULL,
@@ -332,6 +413,7 @@ class Session:
         self.window = None
         self.last_record = 0
         self.screen = None  # the last expected screen: its picture and JSON
+        self.server_killed = None  # when the X server was killed
 
     def xdotool(self, *args):
         run = subprocess.run(
@@ -384,33 +466,55 @@ class Session:
             time.sleep(0.05)
         raise Failure(f"{step.name}: {problem}")
 
-    def check_window_shows(self, name):
-        """The window shows the last expected screen, within a bounded wait."""
-        screen, meta = self.screen
+    def screenshot(self):
+        """The window as it looks now, and its PNG bytes; None when there is
+        none to be had yet, with why."""
+        shot = subprocess.run(
+            ["import", "-window", str(self.window), "png:-"],
+            env={**os.environ, "DISPLAY": self.x.display},
+            capture_output=True,
+            timeout=WAIT_SECONDS,
+        )
+        if shot.returncode != 0:
+            return None, f"no screenshot: {shot.stderr.decode(errors='replace').strip()}"
+        with tempfile.SpooledTemporaryFile() as data:
+            data.write(shot.stdout)
+            data.seek(0)
+            return Image.open(data).convert("RGB"), shot.stdout
+
+    def wait_for_window(self, name, problem_with):
+        """Takes screenshots until `problem_with(image)` finds none, within a
+        bounded wait; then fails, keeping the last one."""
         deadline = time.monotonic() + WAIT_SECONDS
         while True:
-            shot = subprocess.run(
-                ["import", "-window", str(self.window), "png:-"],
-                env={**os.environ, "DISPLAY": self.x.display},
-                capture_output=True,
-                timeout=WAIT_SECONDS,
-            )
-            problem = f"no screenshot: {shot.stderr.decode(errors='replace').strip()}"
-            if shot.returncode == 0:
-                with tempfile.SpooledTemporaryFile() as data:
-                    data.write(shot.stdout)
-                    data.seek(0)
-                    actual = Image.open(data).convert("RGB")
-                expected, cursor = expected_windows(screen, meta, actual.size)
-                problem = difference(expected, actual, cursor)
-                if problem is None:
-                    return
+            actual, data = self.screenshot()
+            problem = data if actual is None else problem_with(actual)
+            if problem is None:
+                return
             if time.monotonic() > deadline:
                 kept = Path(tempfile.gettempdir()) / f"velmoq-window-{name.replace(' ', '-')}.png"
-                if shot.returncode == 0:
-                    kept.write_bytes(shot.stdout)
-                raise Failure(f"{name}: the window does not show the recorded screen: {problem} (screenshot: {kept})")
+                if actual is not None:
+                    kept.write_bytes(data)
+                raise Failure(f"{name}: {problem} (screenshot: {kept})")
             time.sleep(0.1)
+
+    def check_window_shows(self, name):
+        """The window shows the last expected screen."""
+        screen, meta = self.screen
+
+        def problem_with(actual):
+            expected, tolerance, cursor = expected_window(screen, meta, actual.size, self.scale)
+            problem = difference(expected, tolerance, actual, cursor)
+            return problem and f"the window does not show the recorded screen: {problem}"
+
+        self.wait_for_window(name, problem_with)
+
+    def check_window_fills(self, name, box):
+        def problem_with(actual):
+            shown = actual.getbbox()
+            return None if shown == box else f"the picture fills {shown}, expected {box}"
+
+        self.wait_for_window(name, problem_with)
 
     def run(self, step):
         if isinstance(step, Expect):
@@ -429,22 +533,31 @@ class Session:
             time.sleep(step.seconds)
         elif isinstance(step, Close):
             send_close_request(self.x.display, self.window)
+        elif isinstance(step, Fills):
+            self.check_window_fills(step.name, step.box)
         elif isinstance(step, Signal):
             self.process.send_signal(step.number)
+        elif isinstance(step, KillServer):
+            self.x.kill()
+            self.server_killed = time.monotonic()
 
-    def finish(self, status, output):
+    def finish(self, scenario):
         try:
             self.process.wait(timeout=WAIT_SECONDS)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
             raise Failure("velmoq did not end")
-        if self.process.returncode != status:
-            raise Failure(f"exit status {self.process.returncode}, expected {status}: {self.errors()}")
+        if self.server_killed is not None and time.monotonic() - self.server_killed > PROMPT_END_SECONDS:
+            raise Failure(f"velmoq took more than {PROMPT_END_SECONDS} s to end after its display went away")
+        if self.process.returncode != scenario.status:
+            raise Failure(f"exit status {self.process.returncode}, expected {scenario.status}: {self.errors()}")
         self.stdout.seek(0)
         written = self.stdout.read().decode(errors="replace")
-        if output is not None and written != output:
-            raise Failure(f"standard output {written!r}, expected {output!r}")
+        if scenario.output is not None and written != scenario.output:
+            raise Failure(f"standard output {written!r}, expected {scenario.output!r}")
+        if scenario.error is not None and scenario.error not in self.errors():
+            raise Failure(f"standard error {self.errors()!r} does not say {scenario.error!r}")
 
     def stop(self):
         if self.process.poll() is None:
@@ -455,7 +568,7 @@ class Session:
 
 
 def run_scenario(velmoq, name):
-    steps, status, output = SCENARIOS[name]
+    scenario = SCENARIOS[name]
     with tempfile.TemporaryDirectory(prefix="velmoq-window-") as work_dir:
         work = Path(work_dir)
         (work / "pics").mkdir()
@@ -463,11 +576,11 @@ def run_scenario(velmoq, name):
             write_tga(work / "pics" / f"{file_name}.tga", width, height, image_type)
         x = XServer()
         try:
-            session = Session(velmoq, x, work)
+            session = Session(velmoq, x, work, scenario.args)
             try:
-                for step in steps:
+                for step in scenario.steps:
                     session.run(step)
-                session.finish(status, output)
+                session.finish(scenario)
             finally:
                 session.stop()
         finally:

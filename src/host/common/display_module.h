@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/options.h"
 #include "pc/host.h"
 
 namespace host {
@@ -13,8 +14,9 @@ namespace host {
 // host code, so it is used only by an executable of its own version.
 struct DisplayModule {
     const char* version;  // display_module_version as the module was built
-    // Opens the display; null, with the reason in `why_not`, when it cannot.
-    std::unique_ptr<pc::Host> (*open)(std::string& why_not);
+    // Opens the display as `options` say; null, with the reason in
+    // `why_not`, when it cannot.
+    std::unique_ptr<pc::Host> (*open)(const Options& options, std::string& why_not);
 };
 
 inline constexpr char display_module_symbol[] = "velmoq_display_module";

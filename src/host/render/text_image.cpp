@@ -38,14 +38,26 @@ constexpr std::uint64_t every_byte(std::uint8_t value) {
     return value * 0x0101'0101'0101'0101ULL;
 }
 
-void draw_cell(IndexedImage& image, const Font::Glyph& glyph, int column, int row, BYTE attribute) {
-    const std::uint64_t fg = every_byte(foreground_index(attribute));
-    const std::uint64_t bg = every_byte(background_index(attribute));
+// The characters whose ninth dot repeats their eighth (the VGA's line
+// graphics range).
+bool line_graphics(BYTE code) {
+    return code >= 0xC0 && code <= 0xDF;
+}
+
+void draw_cell(IndexedImage& image, const Font& font, BYTE code, int column, int row,
+               BYTE attribute) {
+    const Font::Glyph& glyph = font.glyph(code);
+    const std::uint8_t fg_index = foreground_index(attribute);
+    const std::uint8_t bg_index = background_index(attribute);
+    const std::uint64_t fg = every_byte(fg_index);
+    const std::uint64_t bg = every_byte(bg_index);
+    const bool repeat_eighth = line_graphics(code);
     for (int line = 0; line < Font::height; ++line) {
         const std::uint64_t mask = dot_masks[glyph[line]];
         const std::uint64_t dots = (fg & mask) | (bg & ~mask);
-        std::memcpy(image.row(row * Video::cell_height + line) + column * Video::cell_width, &dots,
-                    sizeof dots);
+        std::uint8_t* out = image.row(row * cell_height + line) + column * cell_width;
+        std::memcpy(out, &dots, sizeof dots);
+        out[Font::width] = repeat_eighth && (glyph[line] & 1) != 0 ? fg_index : bg_index;
     }
 }
 
@@ -54,25 +66,23 @@ void draw_cursor(IndexedImage& image, const Video& video) {
     const Video::CursorShape shape = video.cursor_shape();
     if (!shape.visible()) return;
     const int start = shape.start & scan_line_mask;
-    const int end = std::min<int>(shape.end & scan_line_mask, Video::cell_height - 1);
+    const int end = std::min<int>(shape.end & scan_line_mask, cell_height - 1);
     const Video::Cursor at = video.cursor();
     const std::uint8_t colour = foreground_index(video.attribute(at.column, at.row));
     for (int line = start; line <= end; ++line) {
-        std::fill_n(image.row(at.row * Video::cell_height + line) + at.column * Video::cell_width,
-                    Video::cell_width, colour);
+        std::fill_n(image.row(at.row * cell_height + line) + at.column * cell_width, cell_width,
+                    colour);
     }
 }
 
 }  // namespace
 
 IndexedImage indexed_text_image(const pc::VideoAdapter& video, const Font& font, bool cursor_on) {
-    static_assert(Font::width == Video::cell_width && Font::height == Video::cell_height);
-    IndexedImage image{
-        Video::columns * Video::cell_width, Video::rows * Video::cell_height, {}, text_palette};
+    IndexedImage image{text_width, text_height, {}, text_palette};
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
     for (int row = 0; row < Video::rows; ++row) {
         for (int column = 0; column < Video::columns; ++column) {
-            draw_cell(image, font.glyph(video.character(column, row)), column, row,
+            draw_cell(image, font, video.character(column, row), column, row,
                       video.attribute(column, row));
         }
     }

@@ -11,13 +11,22 @@ namespace {
 
 using Video = pc::VideoAdapter;
 
-// A font whose only glyph is 'X': each row a different pattern, the left
-// and right edge dots set in some rows, so a mirrored or shifted glyph shows.
+// The glyph of 'X': each row a different pattern, the left and right edge
+// dots set in some rows, so a mirrored or shifted glyph shows.
+constexpr Font::Glyph x_glyph = [] {
+    Font::Glyph glyph{};
+    for (int line = 0; line < Font::height; ++line) {
+        glyph[line] = static_cast<std::uint8_t>(0b1000'0000 >> (line % 8) | (line < 8 ? 1 : 0));
+    }
+    return glyph;
+}();
+
+// A font of 'X' and, to see their ninth dots, the same glyph at the codes
+// on both sides of the line-drawing range C0h-DFh; all others blank.
 Font x_font() {
     std::array<Font::Glyph, Font::codes> glyphs{};
-    for (int line = 0; line < Font::height; ++line) {
-        glyphs['X'][line] =
-            static_cast<std::uint8_t>(0b1000'0000 >> (line % 8) | (line < 8 ? 1 : 0));
+    for (BYTE code : {BYTE{'X'}, BYTE{0xBF}, BYTE{0xC0}, BYTE{0xDF}, BYTE{0xE0}}) {
+        glyphs[code] = x_glyph;
     }
     return Font(glyphs);
 }
@@ -50,31 +59,57 @@ TEST(TextImage, CellShowsItsGlyphInItsAttributesColours) {
         Video video;
         put(video, 3, 2, 'X', c.attribute);
         const RgbImage image = text_image(video, font, false);
-        ASSERT_EQ(image.width, 640);
+        ASSERT_EQ(image.width, 720);
         ASSERT_EQ(image.height, 400);
         for (int line = 0; line < 16; ++line) {
             for (int dot = 0; dot < 8; ++dot) {
-                const bool set = (font.glyph('X')[line] & 0x80 >> dot) != 0;
-                ASSERT_EQ(pixel(image, 3 * 8 + dot, 2 * 16 + line), set ? c.fg : c.bg)
+                const bool set = (x_glyph[line] & 0x80 >> dot) != 0;
+                ASSERT_EQ(pixel(image, 3 * 9 + dot, 2 * 16 + line), set ? c.fg : c.bg)
                     << "attribute " << int(c.attribute) << " dot " << dot << " line " << line;
             }
+            // A letter's ninth dot is background, its eighth dot set or not.
+            ASSERT_EQ(pixel(image, 3 * 9 + 8, 2 * 16 + line), c.bg) << "line " << line;
         }
         // The neighbours are blank cells in light grey on black.
-        EXPECT_EQ(pixel(image, 3 * 8 - 1, 2 * 16), Rgb{});
-        EXPECT_EQ(pixel(image, 4 * 8, 2 * 16), Rgb{});
-        EXPECT_EQ(pixel(image, 3 * 8, 2 * 16 - 1), Rgb{});
+        EXPECT_EQ(pixel(image, 3 * 9 - 1, 2 * 16), Rgb{});
+        EXPECT_EQ(pixel(image, 4 * 9, 2 * 16), Rgb{});
+        EXPECT_EQ(pixel(image, 3 * 9, 2 * 16 - 1), Rgb{});
     }
 }
 
-// The scan lines of the cursor's cell drawn in its foreground colour.
+// Only the line-drawing characters C0h-DFh carry their eighth dot into the
+// ninth, in the foreground colour where it is set.
+TEST(TextImage, LineDrawingCharactersRepeatTheirEighthDot) {
+    const Font font = x_font();
+    const Rgb yellow{0xFF, 0xFF, 0x55};
+    const Rgb blue{0x00, 0x00, 0xAA};
+    const struct {
+        BYTE code;
+        bool repeats;
+    } cases[] = {{0xBF, false}, {0xC0, true}, {0xDF, true}, {0xE0, false}};
+    for (const auto& c : cases) {
+        Video video;
+        put(video, 79, 24, c.code, 0x1E);
+        const RgbImage image = text_image(video, font, false);
+        for (int line = 0; line < 16; ++line) {
+            const bool eighth = (x_glyph[line] & 1) != 0;
+            EXPECT_EQ(pixel(image, 79 * 9 + 7, 24 * 16 + line), eighth ? yellow : blue);
+            EXPECT_EQ(pixel(image, 79 * 9 + 8, 24 * 16 + line), c.repeats && eighth ? yellow : blue)
+                << "code " << int(c.code) << " line " << line;
+        }
+    }
+}
+
+// The scan lines of the cursor's cell drawn in its foreground colour across
+// all 9 dots.
 std::vector<int> cursor_lines(const RgbImage& image, int column, int row) {
     std::vector<int> lines;
     for (int line = 0; line < 16; ++line) {
         int lit = 0;
-        for (int dot = 0; dot < 8; ++dot) {
-            lit += pixel(image, column * 8 + dot, row * 16 + line) == Rgb{0xFF, 0xFF, 0x55};
+        for (int dot = 0; dot < 9; ++dot) {
+            lit += pixel(image, column * 9 + dot, row * 16 + line) == Rgb{0xFF, 0xFF, 0x55};
         }
-        if (lit == 8) lines.push_back(line);
+        if (lit == 9) lines.push_back(line);
     }
     return lines;
 }
@@ -110,7 +145,7 @@ TEST(ScreenImage, ShowsTextOrTheFrameBuffer) {
     Video video;
     put(video, 0, 0, 'X', 0x1E);
     const RgbImage text = screen_image(video, font, true);
-    EXPECT_EQ(text.width, 640);
+    EXPECT_EQ(text.width, 720);
     EXPECT_EQ(text.height, 400);
     EXPECT_EQ(pixel(text, 0, 0), (Rgb{0xFF, 0xFF, 0x55}));
 

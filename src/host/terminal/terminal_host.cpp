@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "host/common/shown_screen.h"
 #include "host/common/signal_watcher.h"
 #include "host/exit_status.h"
+#include "host/host_failure.h"
 #include "host/render/frame_image.h"
 #include "host/terminal/deferred_output.h"
 #include "host/terminal/key_input.h"
@@ -35,7 +37,7 @@ void write_all(int fd, std::string_view text) {
         const ssize_t written = write(fd, text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;  // the terminal has gone; its hang-up ends the run
+            return;  // the terminal has gone: the wait for keys ends the run
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -57,6 +59,9 @@ struct TerminalHost::State {
     // Before curses starts, which then leaves these signals alone.
     SignalWatcher signals{SIGWINCH, SIGCONT};
     TerminalSession session;
+    // Whether the terminal is the session's controlling terminal, whose
+    // end the kernel makes a hang-up.
+    const bool controlling = tcgetsid(STDIN_FILENO) != -1;
     KeyInput input{STDIN_FILENO};
     TextScreen text{session.utf8()};
     PicturePainter picture;
@@ -119,8 +124,12 @@ std::optional<int> TerminalHost::State::wait(pc::Keyboard& keys, const pc::Video
                 show(video, true);
             }
         }
-        // The terminal has gone: as good as hung up.
-        if (fds[1].revents != 0 && !input.read()) return ending_status(SIGHUP);
+        if (fds[1].revents != 0 && !input.read()) {
+            // The terminal has gone. The controlling terminal's end is a
+            // hang-up, whose SIGHUP may come a moment after.
+            if (controlling) return ending_status(SIGHUP);
+            throw HostFailure("the terminal has gone away");
+        }
         if (deadline && Clock::now() >= *deadline) {
             input.deliver(keys);
             return std::nullopt;

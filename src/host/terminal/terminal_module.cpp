@@ -8,7 +8,7 @@
 
 namespace {
 
-std::unique_ptr<pc::Host> open_terminal(std::string& why_not) {
+std::unique_ptr<pc::Host> open_terminal(const host::Options&, std::string& why_not) {
     try {
         return std::make_unique<host::TerminalHost>();
     } catch (const std::runtime_error& error) {

@@ -4,12 +4,16 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
+
+#include "host/terminal/terminfo.h"
 
 namespace host {
 
@@ -33,13 +37,41 @@ TermiosGuard::~TermiosGuard() {
     tcsetattr(fd_, TCSADRAIN, &saved_);
 }
 
-CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* type)
-    : screen_(newterm(type, out, in)) {
-    if (screen_ == nullptr) {
-        const char* term = type != nullptr ? type : std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot draw on a terminal of type ") +
-                                 (term != nullptr ? term : "(none)"));
+namespace {
+
+// Descriptions that stand in for a terminal that terminfo does not know
+// (kitty, foot and others whose descriptions come in packages of their own):
+// every such terminal draws text, colours and keys as these say.
+constexpr const char* stand_ins[] = {"xterm-256color", "xterm"};
+
+// A curses screen of `type` (TERM when null), or of the first stand-in
+// that terminfo describes when it does not describe that type, said once
+// on standard error.
+SCREEN* new_screen(std::FILE* out, std::FILE* in, const char* type) {
+    const char* term = type != nullptr ? type : std::getenv("TERM");
+    const std::string name = term != nullptr ? term : "(none)";
+    const char* drawn_as = type;
+    if (!terminfo_describes(type)) {
+        const auto known = std::find_if(std::begin(stand_ins), std::end(stand_ins),
+                                        [](const char* t) { return terminfo_describes(t); });
+        if (known == std::end(stand_ins)) {
+            throw std::runtime_error("cannot draw on a terminal of type " + name +
+                                     ": terminfo describes neither it nor xterm");
+        }
+        drawn_as = *known;
+        std::fprintf(stderr,
+                     "velmoq: terminfo has no description of the terminal %s; drawing as %s\n",
+                     name.c_str(), drawn_as);
     }
+    SCREEN* const screen = newterm(drawn_as, out, in);
+    if (screen == nullptr) throw std::runtime_error("cannot draw on a terminal of type " + name);
+    return screen;
+}
+
+}  // namespace
+
+CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* type)
+    : screen_(new_screen(out, in, type)) {
     cbreak();
     noecho();
     nonl();

@@ -49,7 +49,8 @@ class TermiosGuard {
 // A curses screen on a terminal, standard input and output unless told:
 // the alternate screen, keys unechoed and unbuffered (signals still come
 // from the keyboard), output translated nowhere. Of the type TERM names
-// unless `type`. Ends curses when it ends.
+// unless `type`, or of xterm's where terminfo does not know that type.
+// Ends curses when it ends.
 class CursesScreen {
   public:
     // Throws std::runtime_error.

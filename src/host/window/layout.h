@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pc/hardware/video_adapter.h"
+#include "host/options.h"
 
 namespace host {
 
@@ -18,14 +18,25 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// The shape the adapter's screen has on the PC's monitor: a graphics mode
-// pixel for pixel, the text screen's 400 lines filling a 4:3 picture.
-Size monitor_shape(const pc::VideoAdapter& video);
+// How a screen image goes into the window: drawn at `scaled`, whole
+// multiples of its pixels across and down, then stretched to `target` with
+// linear filtering where that is larger or smaller; the rest stays black.
+struct Placement {
+    Size scaled;
+    Rect target;
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
 
-// Where a screen of `shape` goes in `output`: the largest whole multiple of
-// it that fits, or, when even one does not, scaled down with its shape kept;
-// centred, the rest left black.
-Rect place_screen(Size shape, Size output);
+// The largest 4:3 area `output` holds, in the middle of it: the monitor's
+// screen, which every mode fills.
+Rect monitor_area(Size output);
+
+// Where an image of `image` pixels goes in `output`. Sharp: it fills
+// monitor_area, through the largest whole multiples that fit it. Integer:
+// whole multiples only, the largest that fit `output` of those whose shape
+// is nearest 4:3, in the middle; a window too small for the image even once
+// shows it as sharp does.
+Placement place_screen(Size image, Size output, Scale scale);
 
 // A first window size for a display with `usable` room: the 640x480 monitor
 // at the largest whole multiple that fits with room for a title bar.

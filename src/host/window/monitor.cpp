@@ -18,28 +18,35 @@ sdl::Window open_window() {
         "SDL_CreateWindow");
 }
 
+Size texture_size(SDL_Texture* texture) {
+    Size size;
+    if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &size.width, &size.height);
+    return size;
+}
+
 }  // namespace
 
-Monitor::Monitor()
-    : window_(open_window()),
-      renderer_(sdl::made(SDL_CreateRenderer(window_.get(), -1, 0), "SDL_CreateRenderer")) {}
+Monitor::Monitor(Scale scale)
+    : scale_(scale),
+      window_(open_window()),
+      // The linear step draws into a texture first.
+      renderer_(sdl::made(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE),
+                          "SDL_CreateRenderer")),
+      loss_(window_.get()) {}
 
-void Monitor::show(const render::RgbImage& image, Size shape) {
+void Monitor::show(const render::RgbImage& image) {
     upload(image);
-    shape_ = shape;
+    image_ = {image.width, image.height};
     redraw();
 }
 
 void Monitor::upload(const render::RgbImage& image) {
-    int width = 0;
-    int height = 0;
-    if (texture_) SDL_QueryTexture(texture_.get(), nullptr, nullptr, &width, &height);
-    if (!texture_ || width != image.width || height != image.height) {
+    if (texture_size(texture_.get()) != Size{image.width, image.height}) {
         texture_ =
             sdl::made(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
                                         SDL_TEXTUREACCESS_STREAMING, image.width, image.height),
                       "SDL_CreateTexture");
-        // Pixels stay sharp squares, as on the monitor, at any scale.
+        // Whole multiples of each pixel are sharp squares, as on the monitor.
         SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     }
     if (SDL_UpdateTexture(texture_.get(), nullptr, image.pixels.data(), image.width * 3) != 0) {
@@ -47,15 +54,35 @@ void Monitor::upload(const render::RgbImage& image) {
     }
 }
 
+SDL_Texture* Monitor::scaled_texture(Size size) {
+    if (texture_size(scaled_.get()) != size) {
+        scaled_ = sdl::made(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, size.width, size.height),
+                            "SDL_CreateTexture");
+        // The rest, less than one more multiple, evenly spread: no pixel is
+        // a column or line wider than its neighbours.
+        SDL_SetTextureScaleMode(scaled_.get(), SDL_ScaleModeLinear);
+    }
+    return scaled_.get();
+}
+
 void Monitor::redraw() {
     Size output;
     SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
+    const Placement place = place_screen(image_, output, scale_);
+    SDL_Texture* shown = texture_.get();
+    if (shown != nullptr && place.scaled != Size{place.target.width, place.target.height}) {
+        shown = scaled_texture(place.scaled);
+        SDL_SetRenderTarget(renderer_.get(), shown);
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_.get(), nullptr);
+    }
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer_.get());
-    if (texture_) {
-        const Rect place = place_screen(shape_, output);
-        const SDL_Rect target{place.x, place.y, place.width, place.height};
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    if (shown != nullptr) {
+        const SDL_Rect target{place.target.x, place.target.y, place.target.width,
+                              place.target.height};
+        SDL_RenderCopy(renderer_.get(), shown, nullptr, &target);
     }
     SDL_RenderPresent(renderer_.get());
 }

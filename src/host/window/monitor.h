@@ -1,21 +1,23 @@
 #pragma once
 
+#include "host/options.h"
 #include "host/render/image.h"
+#include "host/window/display_loss_watch.h"
 #include "host/window/layout.h"
 #include "host/window/sdl.h"
 
 namespace host {
 
-// The PC's monitor as a window titled "VELMOQ": shows a screen image at its
-// monitor shape, letterboxed in black; resizable and able to fill the
-// screen.
+// The PC's monitor as a window titled "VELMOQ": shows a screen image
+// filling the 4:3 screen, as `scale` says, black around it; resizable and
+// able to fill the display.
 class Monitor {
   public:
     // Throws sdl::Error when SDL, the window or its renderer cannot be had.
-    Monitor();
+    explicit Monitor(Scale scale);
 
-    // Shows `image` at `shape`: one upload, one present.
-    void show(const render::RgbImage& image, Size shape);
+    // Shows `image`: one upload, one present.
+    void show(const render::RgbImage& image);
     // Draws the shown screen again, as after the window was uncovered or
     // resized.
     void redraw();
@@ -23,12 +25,18 @@ class Monitor {
 
   private:
     void upload(const render::RgbImage& image);
+    // The texture the image is drawn into at `size`, made when it has
+    // another size.
+    SDL_Texture* scaled_texture(Size size);
 
+    Scale scale_;
     sdl::Video video_;
     sdl::Window window_;
     sdl::Renderer renderer_;
-    sdl::Texture texture_;
-    Size shape_;
+    DisplayLossWatch loss_;  // while SDL has the window
+    sdl::Texture texture_;   // the image, pixel for pixel
+    sdl::Texture scaled_;    // the image at whole multiples, for the linear step
+    Size image_;
 };
 
 }  // namespace host

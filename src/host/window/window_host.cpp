@@ -39,8 +39,9 @@ bool wait_event(SDL_Event& event, Clock::time_point until) {
 }  // namespace
 
 struct WindowHost::State {
-    explicit State(render::Font f)
+    State(render::Font f, Scale scale)
         : font(std::move(f)),
+          monitor(scale),
           signal_event(register_signal_event()),
           relay(signals, [type = signal_event](int signal) {
               SDL_Event event{};
@@ -72,7 +73,7 @@ struct WindowHost::State {
     void show(const pc::VideoAdapter& video, Clock::time_point now) {
         const bool cursor_on = cursor_blinks(video) && blink.on(now);
         if (!shown.changed(video, cursor_on)) return;
-        monitor.show(render::screen_image(video, font, cursor_on), monitor_shape(video));
+        monitor.show(render::screen_image(video, font, cursor_on));
     }
 
     void handle(const SDL_Event& event) {
@@ -125,11 +126,11 @@ struct WindowHost::State {
     std::optional<int> quit;
 };
 
-std::unique_ptr<WindowHost> WindowHost::open(std::string& why_not) {
+std::unique_ptr<WindowHost> WindowHost::open(Scale scale, std::string& why_not) {
     render::Font font = render::load_console_font();
     try {
         return std::unique_ptr<WindowHost>(
-            new WindowHost(std::make_unique<State>(std::move(font))));
+            new WindowHost(std::make_unique<State>(std::move(font), scale)));
     } catch (const sdl::Error& error) {
         why_not = error.what();
         return nullptr;

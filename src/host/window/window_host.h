@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/options.h"
 #include "pc/host.h"
 
 namespace host {
@@ -12,9 +13,10 @@ namespace host {
 // Shows the emulated PC's monitor in an SDL2 window titled "VELMOQ".
 class WindowHost final : public pc::Host {
   public:
-    // Opens the window on the session's graphical display; null, with the
-    // reason in `why_not`, when it cannot be used.
-    static std::unique_ptr<WindowHost> open(std::string& why_not);
+    // Opens the window on the session's graphical display, showing the
+    // screen as `scale` says; null, with the reason in `why_not`, when it
+    // cannot be used.
+    static std::unique_ptr<WindowHost> open(Scale scale, std::string& why_not);
     ~WindowHost() override;
 
     void present(const pc::VideoAdapter& video) override;

@@ -6,8 +6,8 @@
 
 namespace {
 
-std::unique_ptr<pc::Host> open_window(std::string& why_not) {
-    return host::WindowHost::open(why_not);
+std::unique_ptr<pc::Host> open_window(const host::Options& options, std::string& why_not) {
+    return host::WindowHost::open(options.scale, why_not);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ class VideoAdapter {
     static constexpr WORD text_mode = 0x03;
     static constexpr int columns = 80;
     static constexpr int rows = 25;
-    static constexpr int cell_width = 8;    // the text screen is shown as
-    static constexpr int cell_height = 16;  // 640x400 pixels
+    static constexpr int cell_width = 8;    // a glyph's dots: the text screen
+    static constexpr int cell_height = 16;  // counts as 640x400 pixels
     static constexpr std::size_t text_bytes = columns * rows * 2;
     static constexpr std::size_t memory_size = 1 << 20;
     static constexpr std::size_t window_size = 1 << 16;

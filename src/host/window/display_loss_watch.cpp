@@ -1,0 +1,40 @@
+#include "host/window/display_loss_watch.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "host/exit_status.h"
+
+namespace host {
+
+namespace {
+
+bool on_x11(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
+// Xlib calls this for whichever of SDL's connections meets the loss first,
+// in whichever thread; it must not return, or Xlib exits.
+[[noreturn]] int end_run(Display* display) {
+    std::fprintf(stderr, "velmoq: the window's display has gone away (the X server %s)\n",
+                 DisplayString(display));
+    std::fflush(stdout);
+    _exit(exit_host_failure);
+}
+
+}  // namespace
+
+DisplayLossWatch::DisplayLossWatch(SDL_Window* window) : watching_(on_x11(window)) {
+    if (watching_) previous_handler_ = XSetIOErrorHandler(end_run);
+}
+
+DisplayLossWatch::~DisplayLossWatch() {
+    if (watching_) XSetIOErrorHandler(previous_handler_);
+}
+
+}  // namespace host

@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""The terminal display on a pseudo-terminal of the test's own, with nothing
+in between: the bytes velmoq writes are those a terminal would get, so the
+picture's graphics protocol and colours show, and the terminal can be taken
+away under it.
+
+Usage: pty_cases.py --list
+       pty_cases.py VELMOQ CASE
+"""
+
+import fcntl
+import os
+import re
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+from tmux_pane import Scratch, write_targa
+
+WAIT_SECONDS = 10
+PROMPT_END_SECONDS = 5  # how soon velmoq ends once its terminal has gone
+SIZE = (100, 30, 1000, 600)  # columns, rows, pixels across and down
+
+
+class PtyRun:
+    """velmoq --display=terminal on a new pseudo-terminal in its own session:
+    the controlling terminal of the session unless `controlling` is false.
+    Standard error goes to the terminal too, or to a file when
+    `error_file`."""
+
+    def __init__(self, velmoq, cwd, env, controlling=True, error_file=None):
+        self.master, slave = os.openpty()
+        columns, rows, width, height = SIZE
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, width, height))
+        self.modes = termios.tcgetattr(slave)
+        error = os.open(error_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600) if error_file else slave
+        self.pid = os.fork()
+        if self.pid == 0:  # the child: nothing but exec, or _exit
+            try:
+                os.setsid()
+                if controlling:
+                    fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+                os.dup2(slave, 0)
+                os.dup2(slave, 1)
+                os.dup2(error, 2)
+                os.chdir(cwd)
+                os.execve(velmoq, [velmoq, "--display=terminal"], env)
+            finally:
+                os._exit(127)
+        os.close(slave)
+        if error_file:
+            os.close(error)
+        self.output = bytearray()
+        self.status = None
+
+    def pump(self, timeout):
+        """Takes what velmoq has written within `timeout` seconds; False once
+        no more can come."""
+        if self.master is None:
+            return False
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return True
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:  # EIO: every end of the terminal velmoq had is closed
+            return False
+        self.output += data
+        return bool(data)
+
+    def wait_for(self, pattern, after=0):
+        """Waits until the output from `after` on matches `pattern` (bytes,
+        a regular expression); returns where the match ends."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        regex = re.compile(pattern, re.DOTALL)
+        while True:
+            found = regex.search(self.output, after)
+            if found:
+                return found.end()
+            if self.ended() or time.monotonic() > deadline:
+                tail = bytes(self.output[-600:])
+                raise AssertionError(f"no {pattern!r} within {WAIT_SECONDS}s (status {self.status}); the last bytes: {tail!r}")
+            self.pump(0.05)
+
+    def type(self, keys):
+        os.write(self.master, keys)
+
+    def ended(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+        return self.status is not None
+
+    def wait_end(self, seconds=WAIT_SECONDS):
+        """The exit status, reading all the while so that velmoq is never
+        held up writing."""
+        deadline = time.monotonic() + seconds
+        while not self.ended():
+            if time.monotonic() > deadline:
+                self.kill()
+                raise AssertionError(f"velmoq did not end within {seconds}s")
+            if not self.pump(0.05):
+                time.sleep(0.05)
+        while self.pump(0):
+            pass
+        return self.status
+
+    def close_terminal(self):
+        """The terminal goes away: its master end is closed."""
+        os.close(self.master)
+        self.master = None
+
+    def kill(self):
+        if not self.ended():
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+
+    def expect_handed_back(self):
+        """The terminal's line settings are as before, the alternate screen
+        was left and the cursor shown after they were last changed."""
+        assert termios.tcgetattr(self.master) == self.modes, "the terminal's settings were not put back"
+        out = bytes(self.output)
+        assert out.rfind(b"\x1b[?1049l") > out.rfind(b"\x1b[?1049h") >= 0, "the alternate screen was not left"
+        assert out.rfind(b"\x1b[?25h") > out.rfind(b"\x1b[?25l"), "the cursor was left hidden"
+
+
+def environment(term, **more):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.environ.get("HOME", "/"), "LANG": "C.UTF-8"}
+    if term is not None:
+        env["TERM"] = term
+    env.update(more)
+    return env
+
+
+def make_pictures(directory):
+    os.mkdir(os.path.join(directory, "pics"))
+    write_targa(os.path.join(directory, "pics", "one.tga"), 64, 48, lambda x, y: (x * 4, y * 5, 160))
+
+
+def terminfo_describes(term):
+    """Whether this machine's terminfo describes `term` (as it does with
+    ncurses-term or the terminal's own package installed)."""
+    return subprocess.run(["infocmp", term], capture_output=True).returncode == 0
+
+
+def to_picture(run):
+    """From the start-up screen to the picture; returns where it begins."""
+    run.wait_for(rb"\x1b\[\?1049h")
+    run.type(b"pics\r")
+    after = run.wait_for(rb"Current Path")
+    run.type(b"\r")
+    after = run.wait_for(rb"Header Description", after)
+    run.type(b" ")
+    return after
+
+
+def back_to_menu_and_leave(run, after):
+    run.type(b"x")
+    run.wait_for(rb"Previous", after)
+    run.type(b"\x1b")
+    assert run.wait_end() == 0, f"status {run.status}"
+    run.expect_handed_back()
+    assert b"No File Selected.  Exiting..." in run.output
+
+
+# The cases: each gets a scratch folder with pics/ and velmoq's path.
+
+def graphics_case(term, sequence, more_env=None):
+    """`term` reaches the picture in its own graphics, drawn as
+    xterm-256color where terminfo does not describe it."""
+    def case(directory, velmoq):
+        run = PtyRun(velmoq, directory, environment(term, **(more_env or {})))
+        try:
+            stand_in = b"velmoq: terminfo has no description of the terminal " + term.encode() + b"; drawing as xterm-256color"
+            if terminfo_describes(term):
+                print(f"terminfo here describes {term}: drawn with its own description")
+            else:
+                run.wait_for(re.escape(stand_in))
+            after = to_picture(run)
+            after = run.wait_for(sequence, after)
+            back_to_menu_and_leave(run, after)
+            assert terminfo_describes(term) != (stand_in in run.output), "the stand-in said wrongly"
+        finally:
+            run.kill()
+    return case
+
+
+def case_signal_at_the_picture(directory, velmoq):
+    run = PtyRun(velmoq, directory, environment("xterm-kitty"))
+    try:
+        run.wait_for(rb"\x1b_G", to_picture(run))
+        os.kill(run.pid, signal.SIGTERM)
+        assert run.wait_end() == 128 + signal.SIGTERM, f"status {run.status}"
+        run.expect_handed_back()
+    finally:
+        run.kill()
+
+
+def terminal_closed_case(controlling, status, message):
+    """The terminal goes away at the menu: as a hang-up where it is the
+    controlling terminal (the kernel sends SIGHUP), else as a host failure."""
+    def case(directory, velmoq):
+        errors = os.path.join(directory, "stderr")
+        run = PtyRun(velmoq, directory, environment("xterm-256color"), controlling, errors)
+        try:
+            run.wait_for(rb"\x1b\[\?1049h")
+            run.type(b"pics\r")
+            run.wait_for(rb"Current Path")
+            run.close_terminal()
+            started = time.monotonic()
+            got = run.wait_end(PROMPT_END_SECONDS)
+            assert got == status, f"status {got}, expected {status}"
+            assert time.monotonic() - started <= PROMPT_END_SECONDS
+            said = open(errors, encoding="utf-8", errors="replace").read()
+            assert message in said, f"standard error {said!r} does not say {message!r}"
+        finally:
+            run.kill()
+    return case
+
+
+def no_terminal_type_case(term):
+    def case(directory, velmoq):
+        errors = os.path.join(directory, "stderr")
+        run = PtyRun(velmoq, directory, environment(term), error_file=errors)
+        try:
+            assert run.wait_end() == 2, f"status {run.status}"
+            said = open(errors, encoding="utf-8", errors="replace").read()
+            assert said.startswith("velmoq: "), said
+            assert b"\x1b[?1049h" not in run.output, "the terminal was taken over"
+        finally:
+            run.kill()
+    return case
+
+
+CASES = {
+    # Terminals whose terminfo descriptions Debian keeps apart: drawn as
+    # xterm-256color, their pictures in their own graphics.
+    "kitty_graphics": graphics_case("xterm-kitty", rb"\x1b_G"),
+    "foot_sixels": graphics_case("foot", rb"\x1bP[0-9;]*q"),
+    "truecolor_symbols": graphics_case("xterm-256color", rb"\x1b\[38;2;\d+;\d+;\d+m", {"COLORTERM": "truecolor"}),
+    "sigterm_at_the_picture": case_signal_at_the_picture,
+    "terminal_closed": terminal_closed_case(True, 128 + signal.SIGHUP, ""),
+    "terminal_closed_not_controlling": terminal_closed_case(False, 4, "velmoq: the terminal has gone away"),
+    "no_term": no_terminal_type_case(None),
+    "dumb_term": no_terminal_type_case("dumb"),
+}
+
+
+def main(argv):
+    if argv[1:] == ["--list"]:
+        print(";".join(CASES))
+        return 0
+    velmoq, name = os.path.abspath(argv[1]), argv[2]
+    with Scratch() as directory:
+        make_pictures(directory)
+        CASES[name](directory, velmoq)
+    print(f"{name}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
