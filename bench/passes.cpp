@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "crt/stdio.h"
-#include "program/velmoq.h"
 #include "program/run.h"
+#include "program/velmoq.h"
 
 namespace {
 

@@ -57,15 +57,19 @@ std::string stored(int bits, Rgb c, int alpha = 0x80) {
 }
 
 // How the screen shows an 8-bit component: reduced to 5 bits, expanded back.
-int shown(int v) { return (v >> 3) << 3 | (v >> 3) >> 2; }
-Rgb shown(Rgb c) { return {shown(c[0]), shown(c[1]), shown(c[2])}; }
+int shown(int v) {
+    return (v >> 3) << 3 | (v >> 3) >> 2;
+}
+Rgb shown(Rgb c) {
+    return {shown(c[0]), shown(c[1]), shown(c[2])};
+}
 
 TEST(DisplayPass, ChoosesTheModeBySize) {
     struct Case {
         int width, height;
         int mode;  // 0: refused with the resolution message
     } cases[] = {
-        {800, 600, 0x113}, {801, 600, 0}, {800, 601, 0}, {640, 480, 0x110}, {641, 1, 0x113},
+        {800, 600, 0x113}, {801, 600, 0}, {800, 601, 0},   {640, 480, 0x110}, {641, 1, 0x113},
         {1, 481, 0x113},   {0, 0, 0x110}, {0, 480, 0x110}, {65535, 1, 0},
     };
     for (const Case& c : cases) {
@@ -115,14 +119,14 @@ TEST(DisplayPass, PlacesRowsAndColumnsByTheOriginBitsAtEveryDepth) {
                               {{200, 100, 50}, {8, 16, 24}, {255, 255, 255}}};
     struct Case {
         int bits, descriptor;
-    } cases[] = {{24, 32}, {24, 0}, {24, 16}, {24, 48}, {32, 40}, {32, 8},
-                 {16, 33}, {16, 1}, {15, 32}, {15, 0}};
+    } cases[] = {{24, 32}, {24, 0},  {24, 16}, {24, 48}, {32, 40},
+                 {32, 8},  {16, 33}, {16, 1},  {15, 32}, {15, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits, descriptor " << c.descriptor);
         const bool top = c.descriptor & 32;
         const bool right_to_left = c.descriptor & 16;
-        std::string file = tga_header({.width = 3, .height = 2, .bits = c.bits,
-                                       .descriptor = c.descriptor});
+        std::string file =
+            tga_header({.width = 3, .height = 2, .bits = c.bits, .descriptor = c.descriptor});
         for (int stored_row = 0; stored_row < 2; ++stored_row) {
             for (int stored_col = 0; stored_col < 3; ++stored_col) {
                 const int y = top ? stored_row : 1 - stored_row;
@@ -147,7 +151,11 @@ TEST(DisplayPass, SkipsTheIdFieldAndTheColourMap) {
     } cases[] = {
         {{.id_length = 5, .width = 2, .height = 1}, 5},
         {{.id_length = 1, .width = 2, .height = 1}, 1},
-        {{.id_length = 3, .color_map_type = 1, .cm_length = 4, .cm_bits = 24, .width = 2,
+        {{.id_length = 3,
+          .color_map_type = 1,
+          .cm_length = 4,
+          .cm_bits = 24,
+          .width = 2,
           .height = 1},
          3 + 4 * 3},
         {{.color_map_type = 1, .cm_length = 2, .cm_bits = 15, .width = 2, .height = 1}, 2 * 2},
@@ -214,8 +222,8 @@ TEST(DisplayPass, SwitchesBanksOnlyWhenNeeded) {
     } cases[] = {{640, 480, 32, 9}, {800, 600, 32, 14}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " " << c.descriptor);
-        std::string file = tga_header({.width = c.width, .height = c.height,
-                                       .descriptor = c.descriptor});
+        std::string file =
+            tga_header({.width = c.width, .height = c.height, .descriptor = c.descriptor});
         file += std::string(static_cast<std::size_t>(c.width) * c.height * 3, '\x20');
         ViewerRun run = show(file);
         std::size_t switches = 0;

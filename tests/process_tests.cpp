@@ -38,12 +38,9 @@ TEST(Executable, HelpVersionAndBadOptions) {
               "Try 'velmoq --help'.\n");
 
     const std::vector<std::string> bad[] = {
-        {"--display=tv"},
-        {"--frobnicate"},
-        {"--keys"},
-        {"--keys", "k", "--display=terminal"},
-        {"one", "two"},
-        {"--display=headless", "--keys", "/nonexistent/keys"},
+        {"--display=tv"}, {"--frobnicate"},
+        {"--keys"},       {"--keys", "k", "--display=terminal"},
+        {"one", "two"},   {"--display=headless", "--keys", "/nonexistent/keys"},
     };
     for (const auto& args : bad) {
         Result r = velmoq(args);

@@ -1,9 +1,8 @@
 // The viewer end to end on a fresh machine: start-up screen, menu, header
 // screen, and the ways the program ends.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +35,9 @@ void many_files(const ScratchDir& dir, int count) {
     }
 }
 
-std::string open_first(const ScratchDir& dir) { return dir.typed() + ret + ret; }
+std::string open_first(const ScratchDir& dir) {
+    return dir.typed() + ret + ret;
+}
 
 TEST(StartupScreen, TitleAndPromptInTheirPlacesAndColours) {
     ViewerRun run = run_viewer("");
@@ -215,8 +216,13 @@ TEST(Ending, AReadOnlyFileOpens) {
 
 TEST(HeaderScreen, ShowsEveryField) {
     ScratchDir dir;
-    std::string file = tga_header({.cm_origin = 3, .cm_length = 65535, .x_offset = 7,
-                                   .y_offset = 8, .width = 640, .height = 480, .bits = 24,
+    std::string file = tga_header({.cm_origin = 3,
+                                   .cm_length = 65535,
+                                   .x_offset = 7,
+                                   .y_offset = 8,
+                                   .width = 640,
+                                   .height = 480,
+                                   .bits = 24,
                                    .descriptor = 32});
     file += '\xC8';  // byte 18: the blue of the first pixel
     dir.write("one.tga", file);

@@ -83,8 +83,7 @@ struct LoadedProgram {
 // `setup` may prepare the machine first (refuse a mode, ...); `on_wait` is
 // called with each screen's number (from 1) as the program starts waiting
 // on it.
-ViewerRun run_viewer(std::string_view keys,
-                     const std::function<void(pc::Machine&)>& setup = {},
+ViewerRun run_viewer(std::string_view keys, const std::function<void(pc::Machine&)>& setup = {},
                      const std::function<void(std::size_t)>& on_wait = {});
 
 // A command run as a script runs it.

@@ -1,7 +1,6 @@
-#include "host/recorder/recording_host.h"
-
 #include <gtest/gtest.h>
 
+#include "host/recorder/recording_host.h"
 #include "pc/hardware/keyboard.h"
 #include "pc/machine.h"
 
@@ -11,7 +10,7 @@ namespace {
 // Hands out keys, but only on every second pump, as a display does when
 // other events wake it.
 class SlowHost final : public pc::Host {
-public:
+  public:
     void present(const pc::VideoAdapter&) override {}
     std::optional<int> pump(pc::Keyboard& keys, const pc::VideoAdapter&, bool) override {
         if (++pumps_ % 2 == 0) keys.push(pc::ascii_key('k'));
@@ -23,7 +22,7 @@ public:
     void standard_output(std::string_view) override {}
     void finished(const pc::VideoAdapter&, int) override {}
 
-private:
+  private:
     int pumps_ = 0;
 };
 
