@@ -9,6 +9,7 @@
 
 #include "host/host_failure.h"
 #include "host/recorder/snapshot.h"
+#include "host/render/font_file.h"
 #include "host/render/frame_image.h"
 #include "host/render/png_encoder.h"
 #include "host/render/text_image.h"

@@ -33,15 +33,4 @@ class Font {
 // std::runtime_error saying what is wrong with the data.
 Font parse_psf(std::span<const std::uint8_t> data);
 
-// parse_psf of a file, gzip-compressed or not; errors name the file.
-Font load_font(const std::string& path);
-
-// The first of `paths` that holds a usable font; throws std::runtime_error
-// naming the package to install when none does.
-Font load_first_font(std::span<const std::string> paths);
-
-// Debian's 8x16 console font: console-data's default8x16, else
-// console-setup-linux's Uni2-VGA16.
-Font load_console_font();
-
 }  // namespace render

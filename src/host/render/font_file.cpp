@@ -1,10 +1,10 @@
+#include "host/render/font_file.h"
+
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-
-#include "host/render/font.h"
 
 namespace render {
 

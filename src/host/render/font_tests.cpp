@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/render/cp437.h"
-#include "host/render/font.h"
+#include "host/render/font_file.h"
 #include "viewer_harness.h"
 
 namespace render {

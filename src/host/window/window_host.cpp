@@ -7,7 +7,7 @@
 #include "host/common/key_queue.h"
 #include "host/common/shown_screen.h"
 #include "host/exit_status.h"
-#include "host/render/font.h"
+#include "host/render/font_file.h"
 #include "host/render/text_image.h"
 #include "host/window/cursor_blink.h"
 #include "host/window/key_map.h"
