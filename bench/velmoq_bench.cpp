@@ -33,9 +33,15 @@ struct Size {
 };
 
 constexpr Size sizes[] = {{800, 600}, {640, 480}};
+// The other depths, measured at the first size.
+constexpr int other_depths[] = {16, 32};
 constexpr char viewer[] = "viewer_pass";
 constexpr char peer[] = "stb_image";
 constexpr char limit[] = "read_and_copy";
+
+std::string depth_name(const Size& size, int bits) {
+    return size.name() + "/" + std::to_string(bits) + "bit";
+}
 
 void per_pixel(benchmark::State& state, const Size& size) {
     state.counters["pixels"] =
@@ -61,6 +67,16 @@ class SummaryReporter : public MedianReporter {
                 "and 5 x reading and copying\n",
                 size.name().c_str(), v * ns, v / s, s * ns, v / l, l * ns);
         }
+        for (int bits : other_depths) {
+            const std::string name = depth_name(sizes[0], bits);
+            const double v = median(std::string(viewer) + "/" + name);
+            const double s = median(std::string(peer) + "/" + name);
+            if (v == 0 || s == 0) continue;
+            std::printf(
+                "display pass %s, from disk: %.2f ns/pixel | %.2f x stb_image (%.2f "
+                "ns/pixel) | target none given\n",
+                name.c_str(), v * 1e9 / sizes[0].pixels(), v / s, s * 1e9 / sizes[0].pixels());
+        }
         const struct {
             const char* name;
             const char* what;
@@ -83,6 +99,21 @@ class SummaryReporter : public MedianReporter {
 };
 
 void register_passes(const ScratchDir& dir, ViewerPass& pass, ReadAndCopy& copy) {
+    for (int bits : other_depths) {
+        const Size& size = sizes[0];
+        const std::string path = picture_file(dir, size.width, size.height, bits);
+        for (const char* how : {viewer, peer}) {
+            benchmark::RegisterBenchmark((std::string(how) + "/" + depth_name(size, bits)).c_str(),
+                                         [&pass, how, path, size](benchmark::State& state) {
+                                             for (auto _ : state) {
+                                                 benchmark::DoNotOptimize(how == viewer
+                                                                              ? pass.show(path)
+                                                                              : stb_decode(path));
+                                             }
+                                             per_pixel(state, size);
+                                         });
+        }
+    }
     for (const Size& size : sizes) {
         const std::string path = picture_file(dir, size.width, size.height);
         benchmark::RegisterBenchmark((std::string(viewer) + "/" + size.name()).c_str(),

@@ -6,7 +6,7 @@ manual page with groff and man, and the option lists of --help, the manual
 and the README compared. Needs no root and changes nothing outside
 temporary folders.
 
-usage: install_e2e.py BUILD_DIR SOURCE_DIR destdir|package|manual
+usage: install_e2e.py BUILD_DIR SOURCE_DIR destdir|package|manual|completion
 """
 
 import json
@@ -129,6 +129,37 @@ def manual(build, source):
     print(f"ok: --help, the manual and the README list {first}")
 
 
+def completions(source, work, words):
+    """What the bash completion offers for the command line `words`, the
+    last being the word under the cursor, as bash splits "--opt=value"."""
+    script = (f'source {source / "data/velmoq.bash-completion"}; '
+              'COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _velmoq 2>/dev/null; '
+              'printf "%s\\n" "${COMPREPLY[@]}"')
+    done = run(["bash", "-c", script, "velmoq", *words], cwd=work)
+    return sorted(line for line in done.stdout.splitlines() if line)
+
+
+def completion(source, work):
+    (work / "pictures").mkdir()
+    (work / "pics.tga").write_text("")
+    cases = [
+        (["velmoq", "--dis"], ["--display="]),
+        (["velmoq", "--display", "=", ""], ["auto", "headless", "terminal", "window"]),
+        (["velmoq", "--display", "=", "te"], ["terminal"]),
+        (["velmoq", "--scale", ""], ["integer", "sharp"]),
+        (["velmoq", "--record", "pi"], ["pictures"]),
+        (["velmoq", "--keys", "pics"], ["pics.tga"]),
+        (["velmoq", "pi"], ["pictures"]),  # directories only for the operand
+        (["velmoq", "--"], ["--display=", "--help", "--keys", "--record", "--scale=",
+                            "--version"]),
+    ]
+    for words, wanted in cases:
+        got = completions(source, work, words)
+        if got != wanted:
+            fail(f"completing {words}: {got}, wanted {wanted}")
+    print(f"ok: {len(cases)} completions")
+
+
 def main():
     if len(sys.argv) != 4:
         fail(__doc__)
@@ -141,6 +172,8 @@ def main():
             package(build, work)
         elif what == "manual":
             manual(build, source)
+        elif what == "completion":
+            completion(source, work)
         else:
             fail(__doc__)
 
