@@ -34,7 +34,7 @@ void append_utf8(std::string& out, char32_t c) {
 std::string shown_text(const std::string& row) {
     std::string out;
     for (const unsigned char code : row) {
-        append_utf8(out, code == 0 ? U' ' : render::cp437_to_unicode(code));
+        append_utf8(out, render::cp437_shown(code));
     }
     return out;
 }

@@ -9,4 +9,10 @@ namespace render {
 // codes below 32; U+0000 for code 0, which shows blank).
 char32_t cp437_to_unicode(BYTE code);
 
+// The character a cell holding `code` shows as text: cp437_to_unicode, with
+// code 0 a space.
+inline char32_t cp437_shown(BYTE code) {
+    return code == 0 ? U' ' : cp437_to_unicode(code);
+}
+
 }  // namespace render

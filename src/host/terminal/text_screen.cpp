@@ -57,8 +57,7 @@ void TextScreen::draw_cells(const pc::VideoAdapter& video) {
     for (int row = 0; row < pc::VideoAdapter::rows; ++row) {
         for (int column = 0; column < pc::VideoAdapter::columns; ++column) {
             const CellStyle style = cell_style(video.attribute(column, row), depth_);
-            char32_t shown = render::cp437_to_unicode(video.character(column, row));
-            if (shown == U'\0') shown = U' ';
+            char32_t shown = render::cp437_shown(video.character(column, row));
             if (!utf8_ && shown >= 0x80) shown = U'?';
             const wchar_t text[] = {static_cast<wchar_t>(shown), L'\0'};
             cchar_t cell;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/cursor_blink.h"
 #include "host/render/font.h"
-#include "host/window/cursor_blink.h"
 #include "pc/host.h"
 
 namespace host {

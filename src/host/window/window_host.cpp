@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstdio>
 
+#include "host/common/cursor_blink.h"
 #include "host/common/key_queue.h"
 #include "host/common/shown_screen.h"
 #include "host/exit_status.h"
 #include "host/render/font_file.h"
 #include "host/render/text_image.h"
-#include "host/window/cursor_blink.h"
 #include "host/window/key_map.h"
 #include "host/window/monitor.h"
 #include "host/window/signal_relay.h"
