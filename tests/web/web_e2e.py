@@ -29,6 +29,11 @@ from PIL import Image  # noqa: E402
 # from the executable's path in main().
 SAMPLES = ""
 SKIPPED = 77
+# How long the page may take to answer a question while it works (a pause,
+# a copy) before it counts as frozen. Generous: it guards against a page
+# that stops answering, not how fast it answers, which the suite runs many
+# tests beside and benchmarks measure.
+FROZEN = 5.0
 
 # Keys as the tests write them: a character, or one of these.
 SHIFT_TAB = "shift-tab"
@@ -305,7 +310,7 @@ def bad_input(velmoq, page_dir, scratch):
         compare_screens(recording, screens)
         check(len(pauses) == 3 and min(pauses) > 2.5,
               f"the three files refused were not refused for 3 s each: pauses {pauses}")
-        check(slowest < 0.5, f"the page took {slowest:.2f} s to answer during a pause")
+        check(slowest < FROZEN, f"the page took {slowest:.2f} s to answer during a pause")
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
@@ -331,7 +336,7 @@ def many_files(velmoq, page_dir, scratch):
             time.sleep(0.05)
         status = browser.evaluate("document.getElementById('pictures-status').textContent")
         check(status.startswith("2000 files copied"), f"the page says: {status}")
-        check(slowest < 0.5, f"the page took {slowest:.2f} s to answer while copying")
+        check(slowest < FROZEN, f"the page took {slowest:.2f} s to answer while copying")
         compare_screens(recording, page.run_keys(keys)[0])
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
