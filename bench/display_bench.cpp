@@ -22,8 +22,10 @@
 #include "bench/median_reporter.h"
 #include "bench/picture_file.h"
 #include "host/common/graphical_display.h"
-#include "host/terminal/terminal_host.h"
-#include "host/window/window_host.h"
+#include "host/common/interactive_host.h"
+#include "host/render/console_font.h"
+#include "host/terminal/terminal_display.h"
+#include "host/window/window_display.h"
 #include "pc/hardware/keyboard.h"
 #include "pc/hardware/video_adapter.h"
 
@@ -76,20 +78,28 @@ std::chrono::nanoseconds run_command(const std::vector<std::string>& args, bool 
     return end - start;
 }
 
-// The window, or why the benchmark is skipped.
-std::unique_ptr<host::WindowHost> open_window(benchmark::State& state) {
+// The window, drawing text in `font`, or why the benchmark is skipped.
+std::unique_ptr<pc::Host> open_window(benchmark::State& state, render::ConsoleFont& font) {
     if (!host::graphical_display_available()) {
         state.SkipWithError("no graphical display: run it under an X server, as bench/run.sh does");
         return nullptr;
     }
-    std::string why_not;
-    std::unique_ptr<host::WindowHost> window = host::WindowHost::open(host::Scale::sharp, why_not);
-    if (!window) state.SkipWithError(why_not.c_str());
-    return window;
+    if (font.get() == nullptr) {
+        state.SkipWithError(font.why_not().c_str());
+        return nullptr;
+    }
+    try {
+        return std::make_unique<host::InteractiveHost>(
+            std::make_unique<host::WindowDisplay>(host::Scale::sharp, *font.get()));
+    } catch (const std::runtime_error& error) {
+        state.SkipWithError(error.what());
+        return nullptr;
+    }
 }
 
 void window_picture(benchmark::State& state, const ScratchDir& dir) {
-    const std::unique_ptr<host::WindowHost> window = open_window(state);
+    render::ConsoleFont font;
+    const std::unique_ptr<pc::Host> window = open_window(state, font);
     if (!window) return;
     for (auto _ : state) set_time(state, header_key_to_picture(*window, dir));
 }
@@ -97,7 +107,8 @@ void window_picture(benchmark::State& state, const ScratchDir& dir) {
 // The window served with no change on the screen, as at each event that
 // comes while a picture is shown: nothing to convert, upload or present.
 void window_served_again(benchmark::State& state) {
-    const std::unique_ptr<host::WindowHost> window = open_window(state);
+    render::ConsoleFont font;
+    const std::unique_ptr<pc::Host> window = open_window(state, font);
     if (!window) return;
     pc::VideoAdapter video;
     video.set_vbe_mode(0x113);
@@ -135,10 +146,11 @@ void terminal_picture(benchmark::State& state, const ScratchDir& dir, const std:
     if (chafa.empty()) state.SetLabel("no chafa command: install the Debian package chafa");
     std::chrono::nanoseconds chafa_time{0};
     for (auto _ : state) {
-        set_time(state, on_a_terminal(terminal_size, [&] {
-                     host::TerminalHost terminal(form.form);
-                     return header_key_to_picture(terminal, dir);
-                 }));
+        set_time(
+            state, on_a_terminal(terminal_size, [&] {
+                host::InteractiveHost terminal(std::make_unique<host::TerminalDisplay>(form.form));
+                return header_key_to_picture(terminal, dir);
+            }));
         if (!chafa.empty()) {
             chafa_time += on_a_terminal(terminal_size, [&] { return run_command(chafa); });
         }

@@ -18,6 +18,7 @@
 #include "bench/whole_runs.h"
 #include "host/headless/headless_host.h"
 #include "host/recorder/recording_host.h"
+#include "host/render/console_font.h"
 #include "pc/machine.h"
 #include "program/run.h"
 
@@ -179,7 +180,8 @@ void register_whole_runs(const ScratchDir& dir) {
     for (const auto& [name, screen] : recorded) {
         benchmark::RegisterBenchmark(name, [typed, screen](benchmark::State& state) {
             const ScratchDir rec;
-            host::DirectoryRecorder record(rec.path());
+            render::ConsoleFont font;
+            host::DirectoryRecorder record(rec.path(), font);
             host::HeadlessHost headless(typed.keys + "\r x\x1b", nullptr);
             std::size_t screens = 0;
             host::RecordingHost recording(headless, [&](const pc::VideoAdapter& video) {

@@ -5,6 +5,7 @@
 
 #include "host/headless/headless_host.h"
 #include "host/recorder/recording_host.h"
+#include "host/render/console_font.h"
 #include "pc/machine.h"
 #include "program/run.h"
 
@@ -12,8 +13,9 @@ TimedRun timed_run(const std::string& keys, const std::filesystem::path& record_
                    std::size_t record_from) {
     using Clock = std::chrono::steady_clock;
     TimedRun run;
+    render::ConsoleFont font;
     std::optional<host::DirectoryRecorder> recorder;
-    if (!record_dir.empty()) recorder.emplace(record_dir);
+    if (!record_dir.empty()) recorder.emplace(record_dir, font);
     const Clock::time_point start = Clock::now();
     host::HeadlessHost headless(keys, nullptr);
     host::RecordingHost recording(headless, [&](const pc::VideoAdapter& video) {

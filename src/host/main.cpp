@@ -3,15 +3,18 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/display.h"
+#include "host/common/report.h"
 #include "host/exit_status.h"
 #include "host/host_failure.h"
+#include "host/open_display.h"
 #include "host/options.h"
 #include "host/recorder/recording_host.h"
+#include "host/render/console_font.h"
 #include "host/typing_host.h"
 #include "pc/machine.h"
 #include "program/run.h"
@@ -22,20 +25,19 @@ namespace {
 // be opened is the options' fault; a failure after that, the host's, is
 // thrown, so that the display is handed back before it is reported.
 int run(const host::Options& options) {
+    // Loaded once, by the first that draws text: the window, the recorder.
+    render::ConsoleFont font;
     // The recording folder is made before a display opens.
     std::optional<host::DirectoryRecorder> recorder;
-    if (options.record) recorder.emplace(*options.record);
+    if (options.record) recorder.emplace(*options.record, font);
 
-    host::OpenedDisplay display;
-    try {
-        display = host::open_display(options);
-    } catch (const std::exception& error) {
-        display.error = error.what();
-    }
+    host::OpenedDisplay display =
+        host::open_display({options.display, options.scale, options.keys, &font});
     if (!display.host) {
-        std::fprintf(stderr, "velmoq: %s\n", display.error.c_str());
+        host::report(display.why_not);
         return host::exit_bad_options;
     }
+    for (const std::string& notice : display.notices) host::report(notice);
     pc::Host* shown = display.host.get();
     std::optional<host::TypingHost> typing;
     if (options.directory) {
@@ -48,7 +50,12 @@ int run(const host::Options& options) {
         shown = &*recording;
     }
     pc::Machine machine(*shown);
-    return run_velmoq(machine);
+    const int status = run_velmoq(machine);
+    // The program itself ends only with 0 or 1: this is the key script's end.
+    if (status == host::exit_keys_ran_out) {
+        host::report("the key script has no more keys and the program waits for one");
+    }
+    return status;
 }
 
 }  // namespace
@@ -57,8 +64,8 @@ int main(int argc, char** argv) {
     const host::ParsedOptions parsed = host::parse_options({argv + 1, argv + argc});
     if (!parsed.error.empty()) {
         const std::string_view usage = host::usage_text;
-        std::fprintf(stderr, "velmoq: %s\n%.*s\nTry 'velmoq --help'.\n", parsed.error.c_str(),
-                     static_cast<int>(usage.find('\n')), usage.data());
+        host::report(parsed.error + "\n" + std::string(usage.substr(0, usage.find('\n'))) +
+                     "\nTry 'velmoq --help'.");
         return host::exit_bad_options;
     }
     if (parsed.options.help) {
@@ -72,12 +79,12 @@ int main(int argc, char** argv) {
     try {
         return run(parsed.options);
     } catch (const host::HostFailure& failure) {
-        std::fprintf(stderr, "velmoq: %s\n", failure.what());
+        host::report(failure.what());
         return host::exit_host_failure;
     } catch (const std::exception& error) {
         // Not a failure a host foresaw, but a host's all the same: the
         // program itself ends only through exit.
-        std::fprintf(stderr, "velmoq: the host failed: %s\n", error.what());
+        host::report(std::string("the host failed: ") + error.what());
         return host::exit_host_failure;
     }
 }

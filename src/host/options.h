@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace host {
+#include "host/common/display_settings.h"
 
-enum class Display { automatic, window, terminal, headless };
-// How the window fills its 4:3 area: whole multiples of each pixel, then a
-// linear step for the rest (sharp), or whole multiples only (integer).
-enum class Scale { sharp, integer };
+namespace host {
 
 struct Options {
     Display display = Display::automatic;

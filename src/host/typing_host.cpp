@@ -12,13 +12,13 @@ constexpr BYTE carriage_return = 13;
 
 }  // namespace
 
-TypingHost::TypingHost(pc::Host& inner, std::string_view text) : inner_(inner) {
+TypingHost::TypingHost(pc::Host& inner, std::string_view text) : ForwardingHost(inner) {
     for (char ch : text) typed_.push(pc::ascii_key(static_cast<BYTE>(ch)));
     typed_.push(pc::ascii_key(carriage_return));
 }
 
 std::optional<int> TypingHost::pump(pc::Keyboard& keys, const pc::VideoAdapter& video, bool wait) {
-    if (typed_.empty()) return inner_.pump(keys, video, wait);
+    if (typed_.empty()) return ForwardingHost::pump(keys, video, wait);
     // The person's own keys come after the typed ones.
     typed_.deliver(keys);
     return std::nullopt;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <string>
+#include <exception>
+#include <stdexcept>
 
-#include "host/options.h"
-#include "pc/host.h"
+#include "host/common/display_settings.h"
+#include "host/common/opened_display.h"
 
 namespace host {
 
@@ -14,12 +14,25 @@ namespace host {
 // host code, so it is used only by an executable of its own version.
 struct DisplayModule {
     const char* version;  // display_module_version as the module was built
-    // Opens the display as `options` say; null, with the reason in
-    // `why_not`, when it cannot.
-    std::unique_ptr<pc::Host> (*open)(const Options& options, std::string& why_not);
+    // Opens the display as `settings` say; no exception leaves it.
+    OpenedDisplay (*open)(const DisplaySettings& settings) noexcept;
 };
 
 inline constexpr char display_module_symbol[] = "velmoq_display_module";
 inline constexpr char display_module_version[] = VELMOQ_VERSION;
+
+// What `open` opens, with what it throws said as the reason: a runtime
+// error as a display that is not there to be used, so that another may be
+// tried; anything else as a fault to report.
+template <typename Open>
+OpenedDisplay open_module_display(Open open) noexcept {
+    try {
+        return open();
+    } catch (const std::runtime_error& error) {
+        return OpenedDisplay::refused(error.what());
+    } catch (const std::exception& error) {
+        return OpenedDisplay::refused(error.what(), false);
+    }
+}
 
 }  // namespace host

@@ -9,11 +9,7 @@ namespace host {
 
 std::optional<int> HeadlessHost::pump(pc::Keyboard& keys, const pc::VideoAdapter&, bool wait) {
     if (!wait || !keys.empty()) return std::nullopt;
-    if (script_.empty()) {
-        std::fputs("velmoq: the key script has no more keys and the program waits for one\n",
-                   stderr);
-        return exit_keys_ran_out;
-    }
+    if (script_.empty()) return exit_keys_ran_out;
     keys.push(script_.next());
     return std::nullopt;
 }

@@ -9,7 +9,6 @@
 
 #include "host/host_failure.h"
 #include "host/recorder/snapshot.h"
-#include "host/render/font_file.h"
 #include "host/render/frame_image.h"
 #include "host/render/png_encoder.h"
 #include "host/render/text_image.h"
@@ -19,7 +18,7 @@ namespace host {
 
 void RecordingHost::present(const pc::VideoAdapter& video) {
     shown_ = true;
-    inner_.present(video);
+    ForwardingHost::present(video);
 }
 
 std::optional<int> RecordingHost::pump(pc::Keyboard& keys, const pc::VideoAdapter& video,
@@ -28,12 +27,12 @@ std::optional<int> RecordingHost::pump(pc::Keyboard& keys, const pc::VideoAdapte
         shown_ = false;
         record_(video);
     }
-    return inner_.pump(keys, video, wait);
+    return ForwardingHost::pump(keys, video, wait);
 }
 
 void RecordingHost::finished(const pc::VideoAdapter& video, int status) {
     record_(video);
-    inner_.finished(video, status);
+    ForwardingHost::finished(video, status);
 }
 
 namespace {
@@ -58,18 +57,16 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 // The console font, or why there is none.
-render::Font console_font() {
-    try {
-        return render::load_console_font();
-    } catch (const std::runtime_error& error) {
-        throw HostFailure(std::string("cannot record the text screen: ") + error.what());
-    }
+const render::Font& console_font(render::ConsoleFont& font) {
+    const render::Font* loaded = font.get();
+    if (loaded == nullptr) throw HostFailure("cannot record the text screen: " + font.why_not());
+    return *loaded;
 }
 
 }  // namespace
 
-DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir)
-    : dir_(std::move(dir)), font_(console_font()) {
+DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir, render::ConsoleFont& font)
+    : dir_(std::move(dir)), font_(console_font(font)) {
     std::error_code error;
     std::filesystem::create_directories(dir_, error);
     if (!error && !std::filesystem::is_directory(dir_, error)) {

@@ -49,11 +49,6 @@ class GzipFile {
     gzFile file_;
 };
 
-const std::string debian_console_fonts[] = {
-    "/usr/share/consolefonts/default8x16.psf.gz",  // console-data
-    "/usr/share/consolefonts/Uni2-VGA16.psf.gz",   // console-setup-linux
-};
-
 }  // namespace
 
 Font load_font(const std::string& path) {
@@ -76,10 +71,6 @@ Font load_first_font(std::span<const std::string> paths) {
     }
     throw std::runtime_error("no usable 8x16 console font (" + reasons +
                              "); apt-get install console-data");
-}
-
-Font load_console_font() {
-    return load_first_font(debian_console_fonts);
 }
 
 }  // namespace render

@@ -14,8 +14,4 @@ Font load_font(const std::string& path);
 // naming the package to install when none does.
 Font load_first_font(std::span<const std::string> paths);
 
-// Debian's 8x16 console font: console-data's default8x16, else
-// console-setup-linux's Uni2-VGA16.
-Font load_console_font();
-
 }  // namespace render

@@ -35,10 +35,10 @@ KeyInput::KeyInput(int fd) : fd_(fd), pad_(newpad(1, 1)) {
     }
 }
 
-bool KeyInput::read() {
+bool KeyInput::read(KeyQueue& typed) {
     bool came = false;
     for (int code; (code = wgetch(pad_.get())) != ERR; came = true) {
-        if (const std::optional<WORD> key = curses_bios_key(code)) keys_.push(*key);
+        if (const std::optional<WORD> key = curses_bios_key(code)) typed.push(*key);
     }
     return came;
 }

@@ -9,19 +9,17 @@
 namespace host {
 
 // The keys the person types at the terminal, as curses decodes them from
-// the sequences its terminal description names, held until the PC's
-// keyboard buffer has room for them. Needs curses started on the terminal
-// that `fd` reads, and ends before it.
+// the sequences its terminal description names. Needs curses started on
+// the terminal that `fd` reads, and ends before it.
 class KeyInput {
   public:
     explicit KeyInput(int fd);  // throws std::runtime_error
 
     int fd() const { return fd_; }
-    // Takes what the terminal has sent (call when poll() says so); false
-    // when nothing came: at the end of input, when the terminal has gone.
-    bool read();
-    // Moves keys into `keys` while it has room.
-    void deliver(pc::Keyboard& keys) { keys_.deliver(keys); }
+    // Takes what the terminal has sent into `typed` (call when poll() says
+    // so); false when nothing came: at the end of input, when the terminal
+    // has gone.
+    bool read(KeyQueue& typed);
 
   private:
     struct Delete {
@@ -31,7 +29,6 @@ class KeyInput {
     int fd_;
     // Keys are read from a pad: reading from a window would first draw it.
     std::unique_ptr<WINDOW, Delete> pad_;
-    KeyQueue keys_;
 };
 
 }  // namespace host

@@ -64,10 +64,11 @@ std::vector<WORD> keys_of(const char* term, std::string_view bytes) {
     FakeTerminal terminal(term);
     KeyInput input(terminal.fd());
     terminal.type(bytes);
-    EXPECT_TRUE(input.read());
+    KeyQueue typed;
+    EXPECT_TRUE(input.read(typed));
     std::vector<WORD> keys;
     pc::Keyboard keyboard;
-    for (input.deliver(keyboard); !keyboard.empty(); input.deliver(keyboard)) {
+    for (typed.deliver(keyboard); !keyboard.empty(); typed.deliver(keyboard)) {
         while (!keyboard.empty()) keys.push_back(keyboard.pop());
     }
     return keys;
@@ -124,11 +125,12 @@ TEST(KeyInput, EndOfInputIsReported) {
     FakeTerminal terminal("xterm-256color");
     KeyInput input(terminal.fd());
     terminal.type("x");
-    EXPECT_TRUE(input.read());
+    KeyQueue typed;
+    EXPECT_TRUE(input.read(typed));
     terminal.hang_up();
-    EXPECT_FALSE(input.read());
+    EXPECT_FALSE(input.read(typed));
     pc::Keyboard keys;
-    input.deliver(keys);
+    typed.deliver(keys);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys.pop(), key('x'));
 }

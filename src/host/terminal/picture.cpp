@@ -82,7 +82,7 @@ void append_sequence(std::string& out, Emit emit) {
 
 }  // namespace
 
-Placement fit_picture(int width, int height, const TerminalSize& area) {
+CellPlacement fit_picture(int width, int height, const TerminalSize& area) {
     const float cell_aspect = cell_pixels_known(area)
                                   ? (static_cast<float>(area.pixel_width) / area.columns) /
                                         (static_cast<float>(area.pixel_height) / area.rows)
@@ -130,7 +130,7 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
         area.pixel_height -= area.pixel_height / area.rows;
         --area.rows;
     }
-    const Placement place = fit_picture(image.width, image.height, area);
+    const CellPlacement place = fit_picture(image.width, image.height, area);
 
     std::unique_ptr<ChafaCanvasConfig, Unref> config(chafa_canvas_config_copy(config_.get()));
     chafa_canvas_config_set_geometry(config.get(), place.columns, place.rows);

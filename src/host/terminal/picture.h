@@ -12,19 +12,19 @@ struct ChafaCanvasConfig;
 namespace host {
 
 // Where a picture goes on the terminal, in character cells.
-struct Placement {
+struct CellPlacement {
     int column = 0;
     int row = 0;
     int columns = 0;
     int rows = 0;
 
-    bool operator==(const Placement&) const = default;
+    bool operator==(const CellPlacement&) const = default;
 };
 
 // The largest placement of a `width` x `height` picture in `area` that keeps
 // its aspect (cells are as wide and high as the terminal's pixels say, or
 // twice as high as wide), in the middle of it.
-Placement fit_picture(int width, int height, const TerminalSize& area);
+CellPlacement fit_picture(int width, int height, const TerminalSize& area);
 
 // The forms a picture takes on the terminal: the best the terminal has, or
 // one chosen whatever it says.

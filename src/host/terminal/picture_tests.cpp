@@ -13,7 +13,7 @@ TEST(Picture, FitsTheTerminalKeepingItsAspectInTheMiddle) {
     const struct {
         int width, height;
         TerminalSize area;
-        Placement place;
+        CellPlacement place;
     } cases[] = {
         // Cells twice as high as wide unless the terminal says otherwise.
         {640, 480, {100, 30, 0, 0}, {10, 0, 80, 30}},
@@ -73,7 +73,7 @@ TEST(Picture, SymbolRowsArePlacedEachWhereItGoes) {
     const PicturePainter painter(true);
     const TerminalSize size{40, 12, 0, 0};
     const std::string frame = painter.compose(stripes(64, 48), size);
-    const Placement place = fit_picture(64, 48, size);
+    const CellPlacement place = fit_picture(64, 48, size);
     ASSERT_GT(place.column, 0);
     // A line feed would not go back to the first column.
     EXPECT_EQ(frame.find('\n'), std::string::npos);
@@ -90,7 +90,7 @@ TEST(Picture, GraphicsImageIsPlacedOnceAboveTheLastRow) {
     const TerminalSize size{40, 12, 400, 240};
     const std::string frame = painter.compose(stripes(64, 48), size);
     // Cells of 10x20 pixels; a sixel image on the last row would scroll the screen.
-    const Placement place = fit_picture(64, 48, {40, 11, 400, 220});
+    const CellPlacement place = fit_picture(64, 48, {40, 11, 400, 220});
     ASSERT_NE(place, fit_picture(64, 48, size));
     const std::size_t image = frame.find("\x1bP");
     ASSERT_NE(image, std::string::npos);

@@ -1,20 +1,20 @@
 // The terminal as a module: the executable loads it when the terminal is
 // chosen, so that ncurses, libchafa and GLib are loaded only then.
 
-#include <stdexcept>
-
 #include "host/common/display_module.h"
-#include "host/terminal/terminal_host.h"
+#include "host/common/interactive_host.h"
+#include "host/terminal/terminal_display.h"
 
 namespace {
 
-std::unique_ptr<pc::Host> open_terminal(const host::Options&, std::string& why_not) {
-    try {
-        return std::make_unique<host::TerminalHost>();
-    } catch (const std::runtime_error& error) {
-        why_not = error.what();
-        return nullptr;
-    }
+host::OpenedDisplay open_terminal(const host::DisplaySettings&) noexcept {
+    return host::open_module_display([] {
+        auto terminal = std::make_unique<host::TerminalDisplay>();
+        std::vector<std::string> notices;
+        if (!terminal->notice().empty()) notices.push_back(terminal->notice());
+        return host::OpenedDisplay::opened(
+            std::make_unique<host::InteractiveHost>(std::move(terminal)), std::move(notices));
+    });
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ namespace {
 constexpr const char* stand_ins[] = {"xterm-256color", "xterm"};
 
 // A curses screen of `type` (TERM when null), or of the first stand-in
-// that terminfo describes when it does not describe that type, said once
-// on standard error.
-SCREEN* new_screen(std::FILE* out, std::FILE* in, const char* type) {
+// that terminfo describes when it does not describe that type; then
+// `notice` says so.
+SCREEN* new_screen(std::FILE* out, std::FILE* in, const char* type, std::string& notice) {
     const char* term = type != nullptr ? type : std::getenv("TERM");
     const std::string name = term != nullptr ? term : "(none)";
     const char* drawn_as = type;
@@ -59,9 +59,7 @@ SCREEN* new_screen(std::FILE* out, std::FILE* in, const char* type) {
                                      ": terminfo describes neither it nor xterm");
         }
         drawn_as = *known;
-        std::fprintf(stderr,
-                     "velmoq: terminfo has no description of the terminal %s; drawing as %s\n",
-                     name.c_str(), drawn_as);
+        notice = "terminfo has no description of the terminal " + name + "; drawing as " + drawn_as;
     }
     SCREEN* const screen = newterm(drawn_as, out, in);
     if (screen == nullptr) throw std::runtime_error("cannot draw on a terminal of type " + name);
@@ -71,7 +69,7 @@ SCREEN* new_screen(std::FILE* out, std::FILE* in, const char* type) {
 }  // namespace
 
 CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* type)
-    : screen_(new_screen(out, in, type)) {
+    : screen_(new_screen(out, in, type, notice_)) {
     cbreak();
     noecho();
     nonl();

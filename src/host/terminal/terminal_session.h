@@ -49,7 +49,8 @@ class TermiosGuard {
 // A curses screen on a terminal, standard input and output unless told:
 // the alternate screen, keys unechoed and unbuffered (signals still come
 // from the keyboard), output translated nowhere. Of the type TERM names
-// unless `type`, or of xterm's where terminfo does not know that type.
+// unless `type`, or of xterm's where terminfo does not know that type
+// (which notice() then says).
 // Ends curses when it ends.
 class CursesScreen {
   public:
@@ -60,7 +61,12 @@ class CursesScreen {
     CursesScreen(const CursesScreen&) = delete;
     CursesScreen& operator=(const CursesScreen&) = delete;
 
+    // What the person should be told of how the terminal is drawn, if
+    // anything: the stand-in for a type terminfo does not know.
+    const std::string& notice() const { return notice_; }
+
   private:
+    std::string notice_;
     SCREEN* screen_;
 };
 
@@ -70,6 +76,7 @@ class TerminalSession {
   public:
     TerminalSession();  // throws std::runtime_error
     bool utf8() const { return locale_.utf8(); }
+    const std::string& notice() const { return screen_.notice(); }
     TerminalSize size() const;
     // Tells curses the size the terminal has now (after SIGWINCH).
     void resize();

@@ -6,9 +6,9 @@
 
 #include "pc/hardware/types.h"
 
-// What the web host asks of the page's JavaScript (page/page.js). The page
-// owns the canvas, the keys typed and the text below the monitor; these
-// calls reach it synchronously, but for wait_for_key, which yields to the
+// What the web display asks of the page's JavaScript (page/page.js). The
+// page owns the canvas, the keys typed and the text below the monitor;
+// these calls reach it synchronously, but for wait, which yields to the
 // browser until it returns.
 namespace host::page {
 

@@ -4,14 +4,16 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
+#include "host/common/interactive_host.h"
 #include "host/exit_status.h"
 #include "host/recorder/recording_host.h"
-#include "host/render/font_file.h"
+#include "host/render/console_font.h"
 #include "host/web/key_map.h"
 #include "host/web/page.h"
-#include "host/web/web_host.h"
+#include "host/web/web_display.h"
 #include "pc/machine.h"
 #include "program/run.h"
 
@@ -27,11 +29,14 @@ constexpr const char* record_dir = "/record";
 // file system where Debian keeps it.
 extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(int record) {
     try {
-        host::WebHost web(render::load_console_font());
+        render::ConsoleFont font;
+        const render::Font* text_font = font.get();
+        if (text_font == nullptr) throw std::runtime_error(font.why_not());
+        host::InteractiveHost web(std::make_unique<host::WebDisplay>(*text_font));
         std::optional<host::RecordingHost> recording;
         pc::Host* shown = &web;
         if (record != 0) {
-            recording.emplace(web, host::DirectoryRecorder(record_dir));
+            recording.emplace(web, host::DirectoryRecorder(record_dir, font));
             shown = &*recording;
         }
         pc::Machine machine(*shown);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
+#include "host/common/report.h"
 #include "host/exit_status.h"
 
 namespace host {
@@ -21,8 +23,8 @@ bool on_x11(SDL_Window* window) {
 // Xlib calls this for whichever of SDL's connections meets the loss first,
 // in whichever thread; it must not return, or Xlib exits.
 [[noreturn]] int end_run(Display* display) {
-    std::fprintf(stderr, "velmoq: the window's display has gone away (the X server %s)\n",
-                 DisplayString(display));
+    report(std::string("the window's display has gone away (the X server ") +
+           DisplayString(display) + ")");
     std::fflush(stdout);
     _exit(exit_host_failure);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/options.h"
+#include "host/common/display_settings.h"
 
 namespace host {
 

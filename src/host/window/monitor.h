@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/options.h"
+#include "host/common/display_settings.h"
 #include "host/render/image.h"
 #include "host/window/display_loss_watch.h"
 #include "host/window/layout.h"

@@ -2,12 +2,19 @@
 // so that SDL and all it brings are loaded only then.
 
 #include "host/common/display_module.h"
-#include "host/window/window_host.h"
+#include "host/common/interactive_host.h"
+#include "host/render/console_font.h"
+#include "host/window/window_display.h"
 
 namespace {
 
-std::unique_ptr<pc::Host> open_window(const host::Options& options, std::string& why_not) {
-    return host::WindowHost::open(options.scale, why_not);
+host::OpenedDisplay open_window(const host::DisplaySettings& settings) noexcept {
+    return host::open_module_display([&]() -> host::OpenedDisplay {
+        const render::Font* font = settings.font->get();
+        if (font == nullptr) return host::OpenedDisplay::refused(settings.font->why_not());
+        return host::OpenedDisplay::opened(std::make_unique<host::InteractiveHost>(
+            std::make_unique<host::WindowDisplay>(settings.scale, *font)));
+    });
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace render {
+class ConsoleFont;
+}
+
+namespace host {
+
+enum class Display { automatic, window, terminal, headless };
+// How the window fills its 4:3 area: whole multiples of each pixel, then a
+// linear step for the rest (sharp), or whole multiples only (integer).
+enum class Scale { sharp, integer };
+
+// What opening a display needs to know, taken from the host's options.
+struct DisplaySettings {
+    Display display = Display::automatic;
+    Scale scale = Scale::sharp;
+    std::optional<std::string> keys;  // the key script file; standard input if none
+    // The console font for whoever draws text, loaded when first asked for.
+    render::ConsoleFont* font = nullptr;
+};
+
+}  // namespace host

@@ -1,0 +1,80 @@
+#include "host/open_display.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "host/common/graphical_display.h"
+#include "host/common/terminal_available.h"
+#include "host/headless/headless_host.h"
+#include "host/module_loader.h"
+
+namespace host {
+
+namespace {
+
+OpenedDisplay headless(const DisplaySettings& settings) {
+    std::stringstream script;
+    if (settings.keys) {
+        std::ifstream file(*settings.keys, std::ios::binary);
+        if (!file) return OpenedDisplay::refused("cannot read the key script " + *settings.keys);
+        script << file.rdbuf();
+    } else {
+        script << std::cin.rdbuf();
+    }
+    return OpenedDisplay::opened(std::make_unique<HeadlessHost>(script.str()));
+}
+
+// The display of the module `file`, loaded only when its display is there
+// to be used (`available`, or else `why_not`).
+OpenedDisplay from_module(const char* file, bool available, const char* why_not,
+                          const DisplaySettings& settings) {
+    if (!available) return OpenedDisplay::refused(why_not);
+    const LoadedModule loaded = load_display_module(file);
+    if (!loaded.module) return OpenedDisplay::refused(loaded.error);
+    return loaded.module->open(settings);
+}
+
+OpenedDisplay window(const DisplaySettings& settings) {
+    return from_module("velmoq-window.so", graphical_display_available(), no_graphical_display,
+                       settings);
+}
+
+OpenedDisplay terminal(const DisplaySettings& settings) {
+    return from_module("velmoq-terminal.so", terminal_available(), no_terminal, settings);
+}
+
+constexpr char use_headless[] = "use --display=headless with a key script";
+
+}  // namespace
+
+OpenedDisplay open_display(const DisplaySettings& settings) try {
+    OpenedDisplay opened;
+    switch (settings.display) {
+        case Display::headless:
+            return headless(settings);
+        case Display::window:
+            if ((opened = window(settings)).host) return opened;
+            opened.why_not = "cannot open a window (" + opened.why_not +
+                             "); use --display=terminal or --display=headless";
+            return opened;
+        case Display::terminal:
+            if ((opened = terminal(settings)).host) return opened;
+            opened.why_not += std::string("; ") + use_headless;
+            return opened;
+        case Display::automatic:
+            break;
+    }
+    // Whatever keeps the window from opening, where it is not a fault of
+    // its own, the terminal is the next best.
+    OpenedDisplay no_window = window(settings);
+    if (no_window.host || !no_window.try_next) return no_window;
+    if ((opened = terminal(settings)).host) return opened;
+    opened.why_not = "no window (" + no_window.why_not + ") and no terminal (" + opened.why_not +
+                     ") to show the viewer on; " + use_headless;
+    return opened;
+} catch (const std::exception& error) {
+    return OpenedDisplay::refused(error.what(), false);
+}
+
+}  // namespace host

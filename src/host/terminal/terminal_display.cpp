@@ -1,0 +1,82 @@
+#include "host/terminal/terminal_display.h"
+
+#include <curses.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "host/host_failure.h"
+#include "host/render/frame_image.h"
+
+namespace host {
+
+namespace {
+
+void write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;  // the terminal has gone: the wait for keys ends the run
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(PictureForm form) : picture_(session_.utf8(), form) {}
+
+void TerminalDisplay::show(const pc::VideoAdapter& video, bool, bool changed) {
+    if (!video.graphics()) {
+        composed_.clear();
+        text_.draw(video);
+        return;
+    }
+    const TerminalSize size = session_.size();
+    if (changed || composed_.empty() || size != composed_size_) {
+        composed_ = picture_.compose(render::frame_image(video), size);
+        composed_size_ = size;
+    }
+    curs_set(0);
+    write_all(STDOUT_FILENO, composed_);
+    text_.invalidate();
+}
+
+DisplayEvents TerminalDisplay::wait(Clock::time_point until, bool, KeyQueue& typed) {
+    DisplayEvents events;
+    for (;;) {
+        pollfd fds[] = {{signals_.fd(), POLLIN, 0}, {input_.fd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, milliseconds_until(until));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
+        }
+        if (fds[0].revents != 0) {
+            for (int signal : signals_.take()) {
+                if ((events.end = ending_status(signal))) return events;
+                // Resized, or back from being stopped: the terminal may have
+                // changed size or been drawn on meanwhile.
+                events.redraw = true;
+            }
+            if (events.redraw) {
+                session_.resize();
+                text_.invalidate();
+            }
+        }
+        if (fds[1].revents != 0 && !input_.read(typed)) {
+            // The terminal has gone. The controlling terminal's end is a
+            // hang-up, whose SIGHUP may come a moment after.
+            if (controlling_) {
+                events.end = ending_status(SIGHUP);
+                return events;
+            }
+            throw HostFailure("the terminal has gone away");
+        }
+        return events;
+    }
+}
+
+}  // namespace host

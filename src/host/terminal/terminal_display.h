@@ -1,0 +1,54 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "host/common/interactive_display.h"
+#include "host/common/signal_watcher.h"
+#include "host/terminal/deferred_output.h"
+#include "host/terminal/key_input.h"
+#include "host/terminal/picture.h"
+#include "host/terminal/terminal_session.h"
+#include "host/terminal/text_screen.h"
+
+namespace host {
+
+// The emulated PC in the terminal: the text screen drawn with ncurses, a
+// graphics mode with libchafa, keys from the terminal and signals. Takes
+// the terminal over for its lifetime and hands it back in its first state
+// however the run ends.
+class TerminalDisplay final : public InteractiveDisplay {
+  public:
+    // Throws std::runtime_error when the terminal cannot be taken over.
+    explicit TerminalDisplay(PictureForm form = PictureForm::best);
+
+    // What the person should be told of how the terminal is drawn, if anything.
+    const std::string& notice() const { return session_.notice(); }
+
+    // The terminal blinks its own cursor.
+    bool draws_blink() const override { return false; }
+    DisplayEvents wait(Clock::time_point until, bool for_key, KeyQueue& typed) override;
+    void show(const pc::VideoAdapter& video, bool cursor_on, bool changed) override;
+    void standard_output(std::string_view text) override { output_.append(text); }
+
+  private:
+    // Ended in the reverse order: the output comes after the terminal is back.
+    DeferredOutput output_;
+    // Before curses starts, which then leaves these signals alone.
+    SignalWatcher signals_{SIGWINCH, SIGCONT};
+    TerminalSession session_;
+    // Whether the terminal is the session's controlling terminal, whose
+    // end the kernel makes a hang-up.
+    const bool controlling_ = tcgetsid(STDIN_FILENO) != -1;
+    KeyInput input_{STDIN_FILENO};
+    TextScreen text_{session_.utf8()};
+    PicturePainter picture_;
+    // The picture as written for the terminal's size, composed once for
+    // each frame and size.
+    TerminalSize composed_size_;
+    std::string composed_;
+};
+
+}  // namespace host

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "host/common/interactive_display.h"
+#include "host/render/font.h"
+
+namespace host {
+
+// The emulated PC's monitor on the web page's canvas, with the keys typed
+// there. Every wait yields to the browser (the build's ASYNCIFY unwinds the
+// program meanwhile), so the page stays responsive and the tab idles while
+// the program waits.
+class WebDisplay final : public InteractiveDisplay {
+  public:
+    // Draws text in `font`, which outlives it.
+    explicit WebDisplay(const render::Font& font) : font_(font) {}
+
+    bool draws_blink() const override { return true; }
+    DisplayEvents wait(Clock::time_point until, bool for_key, KeyQueue& typed) override;
+    void show(const pc::VideoAdapter& video, bool cursor_on, bool changed) override;
+    void standard_output(std::string_view text) override;
+
+  private:
+    const render::Font& font_;
+    std::vector<std::uint8_t> rgba_;
+};
+
+}  // namespace host

@@ -1,0 +1,91 @@
+#include "host/window/window_display.h"
+
+#include <cstdio>
+
+#include "host/exit_status.h"
+#include "host/render/text_image.h"
+#include "host/window/key_map.h"
+
+namespace host {
+
+namespace {
+
+Uint32 register_signal_event() {
+    const Uint32 type = SDL_RegisterEvents(1);
+    if (type == static_cast<Uint32>(-1)) throw sdl::Error("SDL_RegisterEvents");
+    return type;
+}
+
+}  // namespace
+
+WindowDisplay::WindowDisplay(Scale scale, const render::Font& font)
+    : font_(font),
+      monitor_(scale),
+      signal_event_(register_signal_event()),
+      relay_(signals_, [type = signal_event_](int signal) {
+          SDL_Event event{};
+          event.type = type;
+          event.user.code = signal;
+          SDL_PushEvent(&event);
+      }) {}
+
+DisplayEvents WindowDisplay::wait(Clock::time_point until, bool, KeyQueue& typed) {
+    DisplayEvents events;
+    SDL_Event event;
+    const int milliseconds = milliseconds_until(until);
+    const int got = milliseconds < 0   ? SDL_WaitEvent(&event)
+                    : milliseconds > 0 ? SDL_WaitEventTimeout(&event, milliseconds)
+                                       : 0;
+    if (got == 1) handle(event, typed, events);
+    while (SDL_PollEvent(&event) == 1) handle(event, typed, events);
+    return events;
+}
+
+void WindowDisplay::handle(const SDL_Event& event, KeyQueue& typed, DisplayEvents& events) {
+    const auto end = [&](int status) {
+        if (!events.end) events.end = status;
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            end(exit_normal);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    end(exit_normal);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    monitor_.redraw();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (toggles_full_screen(event.key.keysym)) {
+                monitor_.toggle_full_screen();
+            } else if (const std::optional<WORD> key = bios_key(event.key.keysym)) {
+                typed.push(*key);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            for (WORD key : text_keys(event.text.text)) typed.push(key);
+            break;
+        default:
+            if (event.type != signal_event_) break;
+            if (const std::optional<int> status = ending_status(event.user.code)) end(*status);
+            break;
+    }
+}
+
+void WindowDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool) {
+    monitor_.show(render::screen_image(video, font_, cursor_on));
+}
+
+void WindowDisplay::standard_output(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace host

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "host/common/display_settings.h"
+#include "host/common/interactive_display.h"
+#include "host/common/signal_watcher.h"
+#include "host/render/font.h"
+#include "host/window/monitor.h"
+#include "host/window/signal_relay.h"
+
+namespace host {
+
+// The emulated PC's monitor in an SDL2 window titled "VELMOQ": SDL's
+// events, and the screen drawn as a VGA draws it.
+class WindowDisplay final : public InteractiveDisplay {
+  public:
+    // Opens the window on the session's graphical display, showing the
+    // screen as `scale` says and text in `font`, which outlives it. Throws
+    // sdl::Error when SDL, the window or its renderer cannot be had.
+    WindowDisplay(Scale scale, const render::Font& font);
+
+    bool draws_blink() const override { return true; }
+    DisplayEvents wait(Clock::time_point until, bool for_key, KeyQueue& typed) override;
+    void show(const pc::VideoAdapter& video, bool cursor_on, bool changed) override;
+    void standard_output(std::string_view text) override;
+
+  private:
+    void handle(const SDL_Event& event, KeyQueue& typed, DisplayEvents& events);
+
+    SignalWatcher signals_;
+    const render::Font& font_;
+    Monitor monitor_;
+    Uint32 signal_event_;
+    SignalRelay relay_;  // stopped before SDL is shut down
+};
+
+}  // namespace host
