@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/render/console_font.h"
 #include "host/render/cp437.h"
 #include "host/render/font_file.h"
 #include "viewer_harness.h"
@@ -196,6 +197,28 @@ TEST(Font, NoFontNamesThePackageToInstall) {
         EXPECT_NE(message.find("broken.psf: not a PSF"), std::string::npos) << message;
         EXPECT_NE(message.find("apt-get install console-data"), std::string::npos) << message;
     }
+}
+
+// The run's font is read when first asked for, once, and a missing one is
+// said, not thrown: a display that needs no font must not fail for it.
+TEST(Font, ConsoleFontIsReadOnceWhenFirstAskedFor) {
+    testing_support::ScratchDir dir;
+    const std::string paths[] = {(dir.path() / "missing.psf").string(),
+                                 (dir.path() / "font.psf").string()};
+    ConsoleFont font(paths);
+    const Bytes file = psf1(256, shuffled_table());
+    dir.write("font.psf", std::string(file.begin(), file.end()));  // after the font was made
+    const Font* loaded = font.get();
+    ASSERT_NE(loaded, nullptr) << font.why_not();
+    EXPECT_EQ(loaded->glyph('A'), fixture_glyph(1));
+    std::filesystem::remove(dir.path() / "font.psf");
+    EXPECT_EQ(font.get(), loaded) << "read again";
+
+    ConsoleFont none(std::span(paths, 1));
+    EXPECT_EQ(none.get(), nullptr);
+    EXPECT_NE(none.why_not().find("missing.psf: No such file"), std::string::npos)
+        << none.why_not();
+    EXPECT_EQ(none.get(), nullptr);
 }
 
 // console-data's font has a glyph for every character of the code page, so
