@@ -49,6 +49,24 @@ TEST(Executable, HelpVersionAndBadOptions) {
     }
 }
 
+// Standard output into a full device is a failure to report, whatever
+// wrote it: the program, --help or --version.
+TEST(Executable, AFullStandardOutputEndsTheRunWithItsReason) {
+    ScratchDir dir;
+    const std::vector<std::string> runs[] = {
+        {"--display=headless", dir.typed()}, {"--help"}, {"--version"}};
+    for (const auto& args : runs) {
+        std::vector<std::string> command = {"sh", "-c", "exec \"$@\" >/dev/full", "sh"};
+        for (const std::string& word : testing_support::velmoq_command(args)) {
+            command.push_back(word);
+        }
+        Result r = testing_support::run_process(command, "\x1b");
+        EXPECT_EQ(r.status, 4) << args[0];
+        EXPECT_EQ(r.err, "velmoq: cannot write standard output: No space left on device\n")
+            << args[0];
+    }
+}
+
 TEST(Executable, WithNeitherTerminalNorDisplayItPointsToHeadless) {
     for (const char* display : {"--display=auto", "--display=terminal"}) {
         Result r = velmoq({display});

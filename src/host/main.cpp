@@ -1,6 +1,7 @@
 // velmoq: the TARGA viewer on its emulated PC, shown by the chosen host.
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/common/report.h"
+#include "host/common/standard_output.h"
 #include "host/exit_status.h"
 #include "host/host_failure.h"
 #include "host/open_display.h"
@@ -21,10 +23,11 @@
 
 namespace {
 
-// Runs the program on the host the options ask for. A display that cannot
-// be opened is the options' fault; a failure after that, the host's, is
-// thrown, so that the display is handed back before it is reported.
-int run(const host::Options& options) {
+// Runs the program on the host the options ask for, its standard output
+// going to `output`. A display that cannot be opened is the options'
+// fault; a failure after that, the host's, is thrown, so that the display
+// is handed back before it is reported.
+int run(const host::Options& options, host::StandardOutput& output) {
     // Loaded once, by the first that draws text: the window, the recorder.
     render::ConsoleFont font;
     // The recording folder is made before a display opens.
@@ -32,7 +35,7 @@ int run(const host::Options& options) {
     if (options.record) recorder.emplace(*options.record, font);
 
     host::OpenedDisplay display =
-        host::open_display({options.display, options.scale, options.keys, &font});
+        host::open_display({options.display, options.scale, options.keys, &font, &output});
     if (!display.host) {
         host::report(display.why_not);
         return host::exit_bad_options;
@@ -58,6 +61,19 @@ int run(const host::Options& options) {
     return status;
 }
 
+// What the options ask for, to its end: the exit status.
+int serve(const host::Options& options, host::StandardOutput& output) {
+    if (options.help) {
+        output.write(host::usage_text);
+        return host::exit_normal;
+    }
+    if (options.version) {
+        output.write("velmoq " VELMOQ_VERSION "\n");
+        return host::exit_normal;
+    }
+    return run(options, output);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,23 +84,24 @@ int main(int argc, char** argv) {
                      "\nTry 'velmoq --help'.");
         return host::exit_bad_options;
     }
-    if (parsed.options.help) {
-        std::fputs(host::usage_text, stdout);
-        return host::exit_normal;
-    }
-    if (parsed.options.version) {
-        std::puts("velmoq " VELMOQ_VERSION);
-        return host::exit_normal;
-    }
+    host::StandardOutput output(STDOUT_FILENO);
+    int status = host::exit_host_failure;
     try {
-        return run(parsed.options);
+        status = serve(parsed.options, output);
     } catch (const host::HostFailure& failure) {
         host::report(failure.what());
-        return host::exit_host_failure;
     } catch (const std::exception& error) {
         // Not a failure a host foresaw, but a host's all the same: the
         // program itself ends only through exit.
         host::report(std::string("the host failed: ") + error.what());
-        return host::exit_host_failure;
     }
+    // What the program wrote while the terminal was drawn on, now that it
+    // has been handed back.
+    try {
+        output.release();
+    } catch (const host::HostFailure& failure) {
+        host::report(failure.what());
+        status = host::exit_host_failure;
+    }
+    return status;
 }

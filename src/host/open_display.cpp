@@ -22,7 +22,7 @@ OpenedDisplay headless(const DisplaySettings& settings) {
     } else {
         script << std::cin.rdbuf();
     }
-    return OpenedDisplay::opened(std::make_unique<HeadlessHost>(script.str()));
+    return OpenedDisplay::opened(std::make_unique<HeadlessHost>(script.str(), settings.output));
 }
 
 // The display of the module `file`, loaded only when its display is there

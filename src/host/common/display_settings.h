@@ -9,6 +9,8 @@ class ConsoleFont;
 
 namespace host {
 
+class StandardOutput;
+
 enum class Display { automatic, window, terminal, headless };
 // How the window fills its 4:3 area: whole multiples of each pixel, then a
 // linear step for the rest (sharp), or whole multiples only (integer).
@@ -21,6 +23,8 @@ struct DisplaySettings {
     std::optional<std::string> keys;  // the key script file; standard input if none
     // The console font for whoever draws text, loaded when first asked for.
     render::ConsoleFont* font = nullptr;
+    // Where the program's standard output goes.
+    StandardOutput* output = nullptr;
 };
 
 }  // namespace host

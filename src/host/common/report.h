@@ -4,8 +4,10 @@
 
 namespace host {
 
-// Tells the person `message` on standard error, named for the program:
-// every message VELMOQ writes there goes through here.
+// Tells the person `message` on standard error, named for the program,
+// with any control characters in it (from a path, a name, a library's
+// message) shown as text: every message VELMOQ writes there goes through
+// here.
 void report(std::string_view message);
 
 }  // namespace host

@@ -1,7 +1,5 @@
 #include "host/headless/headless_host.h"
 
-#include <cstdio>
-
 #include "host/exit_status.h"
 #include "pc/hardware/keyboard.h"
 
@@ -21,9 +19,7 @@ std::optional<int> HeadlessHost::pause(pc::Keyboard&, const pc::VideoAdapter&, u
 
 void HeadlessHost::standard_output(std::string_view text) {
     output_ += text;
-    if (out_ == nullptr) return;
-    std::fwrite(text.data(), 1, text.size(), out_);
-    std::fflush(out_);
+    if (out_ != nullptr) out_->write(text);
 }
 
 }  // namespace host

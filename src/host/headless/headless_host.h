@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include "host/common/standard_output.h"
 #include "host/headless/key_script.h"
 #include "pc/host.h"
 
@@ -13,7 +13,7 @@ namespace host {
 class HeadlessHost final : public pc::Host {
   public:
     // Standard output goes to `out` as well, unless it is null.
-    explicit HeadlessHost(std::string_view script, std::FILE* out = stdout)
+    explicit HeadlessHost(std::string_view script, StandardOutput* out)
         : script_(script), out_(out) {}
 
     void present(const pc::VideoAdapter&) override {}
@@ -32,7 +32,7 @@ class HeadlessHost final : public pc::Host {
     KeyScript script_;
     unsigned long seconds_ = 0;
     std::string output_;
-    std::FILE* out_;
+    StandardOutput* out_;
 };
 
 }  // namespace host

@@ -27,7 +27,10 @@ void write_all(int fd, std::string_view text) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(PictureForm form) : picture_(session_.utf8(), form) {}
+TerminalDisplay::TerminalDisplay(StandardOutput& output, PictureForm form)
+    : output_(output), picture_(session_.utf8(), form) {
+    output_.hold();
+}
 
 void TerminalDisplay::show(const pc::VideoAdapter& video, bool, bool changed) {
     if (!video.graphics()) {

@@ -7,7 +7,7 @@
 
 #include "host/common/interactive_display.h"
 #include "host/common/signal_watcher.h"
-#include "host/terminal/deferred_output.h"
+#include "host/common/standard_output.h"
 #include "host/terminal/key_input.h"
 #include "host/terminal/picture.h"
 #include "host/terminal/terminal_session.h"
@@ -22,7 +22,9 @@ namespace host {
 class TerminalDisplay final : public InteractiveDisplay {
   public:
     // Throws std::runtime_error when the terminal cannot be taken over.
-    explicit TerminalDisplay(PictureForm form = PictureForm::best);
+    // The program's standard output, which outlives it, is held for as
+    // long as the terminal is drawn on.
+    explicit TerminalDisplay(StandardOutput& output, PictureForm form = PictureForm::best);
 
     // What the person should be told of how the terminal is drawn, if anything.
     const std::string& notice() const { return session_.notice(); }
@@ -31,11 +33,10 @@ class TerminalDisplay final : public InteractiveDisplay {
     bool draws_blink() const override { return false; }
     DisplayEvents wait(Clock::time_point until, bool for_key, KeyQueue& typed) override;
     void show(const pc::VideoAdapter& video, bool cursor_on, bool changed) override;
-    void standard_output(std::string_view text) override { output_.append(text); }
+    void standard_output(std::string_view text) override { output_.write(text); }
 
   private:
-    // Ended in the reverse order: the output comes after the terminal is back.
-    DeferredOutput output_;
+    StandardOutput& output_;
     // Before curses starts, which then leaves these signals alone.
     SignalWatcher signals_{SIGWINCH, SIGCONT};
     TerminalSession session_;

@@ -1,7 +1,5 @@
 #include "host/window/window_display.h"
 
-#include <cstdio>
-
 #include "host/exit_status.h"
 #include "host/render/text_image.h"
 #include "host/window/key_map.h"
@@ -18,8 +16,9 @@ Uint32 register_signal_event() {
 
 }  // namespace
 
-WindowDisplay::WindowDisplay(Scale scale, const render::Font& font)
+WindowDisplay::WindowDisplay(Scale scale, const render::Font& font, StandardOutput& output)
     : font_(font),
+      output_(output),
       monitor_(scale),
       signal_event_(register_signal_event()),
       relay_(signals_, [type = signal_event_](int signal) {
@@ -84,8 +83,7 @@ void WindowDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool) {
 }
 
 void WindowDisplay::standard_output(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    output_.write(text);
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "host/common/display_settings.h"
 #include "host/common/interactive_display.h"
 #include "host/common/signal_watcher.h"
+#include "host/common/standard_output.h"
 #include "host/render/font.h"
 #include "host/window/monitor.h"
 #include "host/window/signal_relay.h"
@@ -17,9 +18,10 @@ namespace host {
 class WindowDisplay final : public InteractiveDisplay {
   public:
     // Opens the window on the session's graphical display, showing the
-    // screen as `scale` says and text in `font`, which outlives it. Throws
+    // screen as `scale` says and text in `font`, the program's standard
+    // output going to `output`; both outlive it. Throws
     // sdl::Error when SDL, the window or its renderer cannot be had.
-    WindowDisplay(Scale scale, const render::Font& font);
+    WindowDisplay(Scale scale, const render::Font& font, StandardOutput& output);
 
     bool draws_blink() const override { return true; }
     DisplayEvents wait(Clock::time_point until, bool for_key, KeyQueue& typed) override;
@@ -31,6 +33,7 @@ class WindowDisplay final : public InteractiveDisplay {
 
     SignalWatcher signals_;
     const render::Font& font_;
+    StandardOutput& output_;
     Monitor monitor_;
     Uint32 signal_event_;
     SignalRelay relay_;  // stopped before SDL is shut down
