@@ -20,7 +20,7 @@
 #include "host/headless/key_script.h"
 #include "pc/hardware/keyboard.h"
 #include "pc/machine.h"
-#include "program/run.h"
+#include "host/run/run.h"
 
 namespace {
 

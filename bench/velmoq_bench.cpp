@@ -19,7 +19,7 @@
 #include "host/headless/headless_host.h"
 #include "host/recorder/recording_host.h"
 #include "pc/machine.h"
-#include "program/run.h"
+#include "host/run/run.h"
 
 namespace {
 

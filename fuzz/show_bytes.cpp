@@ -6,7 +6,7 @@
 #include "crt/file_stream.h"
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
-#include "program/run.h"
+#include "host/run/run.h"
 #include "program/velmoq.h"
 
 namespace {

@@ -1,11 +1,8 @@
 #pragma once
 
-// The text console and keyboard: colours, a window, cursor positioning,
-// formatted output and unechoed key input, on the adapter's text screen.
-
-// Takes the start-up attribute from the cell under the cursor; called once
-// as the program starts, before any other console operation.
-void console_startup();
+// What a DOS compiler's <conio.h> gives a program: the text console and
+// keyboard, with colours, a window, cursor positioning, formatted output and
+// unechoed key input, on the adapter's text screen.
 
 void textcolor(int color);
 void textbackground(int color);
@@ -16,3 +13,11 @@ void gotoxy(int x, int y);
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int kbhit();
 int getch();
+
+namespace crt {
+
+// The library's start-up: the start-up attribute taken from the cell under
+// the cursor, the window the whole screen, no extended key pending.
+void open_conio();
+
+}  // namespace crt

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "pc/dos/file_handle.h"
-#include "pc/hardware/types.h"
+#include "crt/types.h"
 
 namespace crt {
 

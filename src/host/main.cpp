@@ -14,7 +14,7 @@
 #include "host/recorder/recording_host.h"
 #include "host/typing_host.h"
 #include "pc/machine.h"
-#include "program/run.h"
+#include "host/run/run.h"
 
 namespace {
 

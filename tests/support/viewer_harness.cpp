@@ -15,7 +15,7 @@
 #include "host/headless/headless_host.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/frame_image.h"
-#include "program/run.h"
+#include "host/run/run.h"
 
 namespace testing_support {
 

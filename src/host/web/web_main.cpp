@@ -13,7 +13,7 @@
 #include "host/web/page.h"
 #include "host/web/web_host.h"
 #include "pc/machine.h"
-#include "program/run.h"
+#include "host/run/run.h"
 
 namespace {
 
