@@ -18,8 +18,8 @@
 #include "bench/whole_runs.h"
 #include "host/headless/headless_host.h"
 #include "host/recorder/recording_host.h"
-#include "pc/machine.h"
 #include "host/run/run.h"
+#include "pc/machine.h"
 
 namespace {
 

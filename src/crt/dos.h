@@ -4,8 +4,8 @@
 // register record, far pointers into adapter memory, and pauses.
 
 #include "crt/runtime.h"
-#include "pc/hardware/regs.h"
 #include "crt/types.h"
+#include "pc/hardware/regs.h"
 
 namespace crt {
 

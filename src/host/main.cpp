@@ -12,9 +12,9 @@
 #include "host/host_failure.h"
 #include "host/options.h"
 #include "host/recorder/recording_host.h"
+#include "host/run/run.h"
 #include "host/typing_host.h"
 #include "pc/machine.h"
-#include "host/run/run.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ constexpr std::size_t no_failure = std::string::npos;
 
 // A file in memory, handed out in pieces of `piece` bytes, whose reads fail
 // from byte `fail_at` on.
-class MemoryHandle : public pc::FileHandle {
+class MemoryHandle : public pc::dos::FileHandle {
   public:
     MemoryHandle(const std::string& bytes, std::size_t piece, std::size_t fail_at)
         : bytes_(bytes), piece_(piece), fail_at_(fail_at) {}

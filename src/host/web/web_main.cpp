@@ -9,11 +9,11 @@
 #include "host/exit_status.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/font_file.h"
+#include "host/run/run.h"
 #include "host/web/key_map.h"
 #include "host/web/page.h"
 #include "host/web/web_host.h"
 #include "pc/machine.h"
-#include "host/run/run.h"
 
 namespace {
 

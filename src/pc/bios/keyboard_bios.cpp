@@ -1,6 +1,6 @@
 #include "pc/bios/keyboard_bios.h"
 
-namespace pc {
+namespace pc::bios {
 
 namespace {
 
@@ -35,4 +35,4 @@ void keyboard_bios(Keyboard& keyboard, KeyWait& wait, const REGS& in, REGS& out)
     }
 }
 
-}  // namespace pc
+}  // namespace pc::bios
