@@ -25,8 +25,8 @@ void curon();
 void Set_Vid(WORD g_mode);
 WORD Set_Page(WORD page);
 
-// HiColor and plot run once for every pixel of a picture: inline, so that
-// the drawing loop makes no call for either.
+// One pixel at a time: the display pass draws with the row forms below, and
+// these stay as the plain reference its tests compare those against.
 inline WORD HiColor(BYTE Red, BYTE Green, BYTE Blue) {
     return static_cast<WORD>((Red >> 3) << 10 | (Green >> 3) << 5 | (Blue >> 3));
 }
