@@ -10,6 +10,7 @@
 #include "crt/file_stream.h"
 #include "program/plothi.h"
 #include "program/velmoq.h"
+#include "tools/tga_writer.h"
 #include "viewer_harness.h"
 
 namespace {
