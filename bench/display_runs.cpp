@@ -18,9 +18,9 @@
 
 #include "host/exit_status.h"
 #include "host/headless/key_script.h"
+#include "host/run/run.h"
 #include "pc/hardware/keyboard.h"
 #include "pc/machine.h"
-#include "program/run.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "crt/stdio.h"
-#include "program/run.h"
+#include "host/run/run.h"
 #include "program/velmoq.h"
 
 namespace {
@@ -25,12 +25,12 @@ ViewerPass::ViewerPass() : host_("", nullptr), machine_(host_) {}
 unsigned ViewerPass::show(const std::string& path) {
     // The program is loaded afresh: another machine may have run it since.
     load_velmoq(machine_);
-    dos::FILE* fptr = dos::fopen(path.c_str(), "rb");
-    if (fptr == nullptr) throw std::runtime_error("cannot open " + path + ": " + dos::open_error());
+    crt::FILE* fptr = crt::fopen(path.c_str(), "rb");
+    if (fptr == nullptr) throw std::runtime_error("cannot open " + path + ": " + crt::open_error());
     TGA tga;
     read_header(fptr, &tga);
     const bool drawn = display_picture(fptr, &tga);
-    dos::fclose(fptr);
+    crt::fclose(fptr);
     if (!drawn) throw std::runtime_error("the viewer refused " + path);
     const pc::VideoAdapter& video = machine_.video();
     return sample(video.memory(), video.pitch_bytes() * video.height());

@@ -19,8 +19,8 @@
 #include "host/headless/headless_host.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
+#include "host/run/run.h"
 #include "pc/machine.h"
-#include "program/run.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "host/headless/headless_host.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
+#include "host/run/run.h"
 #include "pc/machine.h"
-#include "program/run.h"
 
 TimedRun timed_run(const std::string& keys, const std::filesystem::path& record_dir,
                    std::size_t record_from) {

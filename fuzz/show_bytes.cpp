@@ -5,15 +5,15 @@
 
 #include "crt/file_stream.h"
 #include "host/headless/headless_host.h"
+#include "host/run/run.h"
 #include "pc/machine.h"
-#include "program/run.h"
 #include "program/velmoq.h"
 
 namespace {
 
 // The bytes as a file that is read in odd-sized pieces, so that buffer
 // refills land at every position within a pixel.
-class ByteHandle : public pc::FileHandle {
+class ByteHandle : public pc::dos::FileHandle {
   public:
     static constexpr std::size_t piece = 4093;
 

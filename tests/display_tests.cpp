@@ -14,7 +14,6 @@ using testing_support::run_viewer;
 using testing_support::ScratchDir;
 using testing_support::Screen;
 using testing_support::tga_header;
-using testing_support::TgaFields;
 using testing_support::ViewerRun;
 
 using Rgb = std::array<int, 3>;
@@ -66,7 +65,7 @@ Rgb shown(Rgb c) {
 
 TEST(DisplayPass, ChoosesTheModeBySize) {
     struct Case {
-        int width, height;
+        std::uint16_t width, height;
         int mode;  // 0: refused with the resolution message
     } cases[] = {
         {800, 600, 0x113}, {801, 600, 0}, {800, 601, 0},   {640, 480, 0x110}, {641, 1, 0x113},
@@ -90,14 +89,16 @@ TEST(DisplayPass, ChoosesTheModeBySize) {
 
 TEST(DisplayPass, RefusesOtherImageTypesAndDepths) {
     struct Case {
-        TgaFields header;
+        tga::Header header;
         const char* message;
     } cases[] = {
-        {{.image_type = 10, .width = 64, .height = 64}, "This is not a TARGA type 2 image."},
-        {{.image_type = 3, .width = 64, .height = 64, .bits = 8},
+        {{.image_type = tga::ImageType{10}, .width = 64, .height = 64},
          "This is not a TARGA type 2 image."},
-        {{.image_type = 1, .width = 900, .height = 900}, "This is not a TARGA type 2 image."},
-        {{.width = 64, .height = 64, .bits = 8},
+        {{.image_type = tga::ImageType{3}, .width = 64, .height = 64, .bits_per_pixel = 8},
+         "This is not a TARGA type 2 image."},
+        {{.image_type = tga::ImageType{1}, .width = 900, .height = 900},
+         "This is not a TARGA type 2 image."},
+        {{.width = 64, .height = 64, .bits_per_pixel = 8},
          "HiColor Display Needs 15, 16, 24 or 32 Bits Per Pixel."},
     };
     for (const Case& c : cases) {
@@ -125,8 +126,10 @@ TEST(DisplayPass, PlacesRowsAndColumnsByTheOriginBitsAtEveryDepth) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits, descriptor " << c.descriptor);
         const bool top = c.descriptor & 32;
         const bool right_to_left = c.descriptor & 16;
-        std::string file =
-            tga_header({.width = 3, .height = 2, .bits = c.bits, .descriptor = c.descriptor});
+        std::string file = tga_header({.width = 3,
+                                       .height = 2,
+                                       .bits_per_pixel = static_cast<std::uint8_t>(c.bits),
+                                       .descriptor = static_cast<std::uint8_t>(c.descriptor)});
         for (int stored_row = 0; stored_row < 2; ++stored_row) {
             for (int stored_col = 0; stored_col < 3; ++stored_col) {
                 const int y = top ? stored_row : 1 - stored_row;
@@ -146,21 +149,26 @@ TEST(DisplayPass, PlacesRowsAndColumnsByTheOriginBitsAtEveryDepth) {
 
 TEST(DisplayPass, SkipsTheIdFieldAndTheColourMap) {
     struct Case {
-        TgaFields header;
+        tga::Header header;
         std::size_t skipped;
     } cases[] = {
         {{.id_length = 5, .width = 2, .height = 1}, 5},
         {{.id_length = 1, .width = 2, .height = 1}, 1},
         {{.id_length = 3,
-          .color_map_type = 1,
-          .cm_length = 4,
-          .cm_bits = 24,
+          .colour_map_type = 1,
+          .colour_map_length = 4,
+          .colour_map_entry_bits = 24,
           .width = 2,
           .height = 1},
          3 + 4 * 3},
-        {{.color_map_type = 1, .cm_length = 2, .cm_bits = 15, .width = 2, .height = 1}, 2 * 2},
+        {{.colour_map_type = 1,
+          .colour_map_length = 2,
+          .colour_map_entry_bits = 15,
+          .width = 2,
+          .height = 1},
+         2 * 2},
         // No colour map: the map fields say nothing about the data.
-        {{.cm_length = 9, .cm_bits = 24, .width = 2, .height = 1}, 0},
+        {{.colour_map_length = 9, .colour_map_entry_bits = 24, .width = 2, .height = 1}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.skipped);
@@ -175,7 +183,7 @@ TEST(DisplayPass, SkipsTheIdFieldAndTheColourMap) {
 }
 
 TEST(DisplayPass, MissingBytesAtTheEndDrawWhite) {
-    std::string file = tga_header({.width = 640, .height = 480, .descriptor = 32});
+    std::string file = tga_header({.width = 640, .height = 480, .descriptor = tga::origin_at_top});
     for (int i = 0; i < 640 * 240; ++i) file += stored(24, {0, 0, 160});
     file += stored(24, {160, 0, 0}).substr(0, 1);  // one byte of the next pixel
     ViewerRun run = show(file, "");
@@ -217,11 +225,12 @@ TEST(DisplayPass, ARefusedModeEndsTheProgramWithStatusOne) {
 
 TEST(DisplayPass, SwitchesBanksOnlyWhenNeeded) {
     struct Case {
-        int width, height, descriptor;
+        std::uint16_t width, height;
+        std::uint8_t descriptor;
         std::size_t switches;
     } cases[] = {{640, 480, 32, 9}, {800, 600, 32, 14}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " " << c.descriptor);
+        SCOPED_TRACE(testing::Message() << c.width << " " << +c.descriptor);
         std::string file =
             tga_header({.width = c.width, .height = c.height, .descriptor = c.descriptor});
         file += std::string(static_cast<std::size_t>(c.width) * c.height * 3, '\x20');

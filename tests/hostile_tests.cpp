@@ -66,8 +66,8 @@ ViewerRun guarded_run(const std::string& keys,
 }
 
 // A 1x1 picture whose X-Offset field tells which file the header screen shows.
-std::string marked(int marker) {
-    return tga_header({.x_offset = marker, .width = 1, .height = 1}) + "\x10\x20\x30";
+std::string marked(std::uint16_t marker) {
+    return tga_header({.x_origin = marker, .width = 1, .height = 1}) + "\x10\x20\x30";
 }
 
 // The screen number (from 1) of the first menu after typing `dir`.
@@ -382,8 +382,11 @@ TEST(HostileDirectory, ASparse4GiBFileShowsItsHeaderAndPicture) {
     ScratchDir dir;
     const fs::path file = dir.path() / "huge.tga";
     // Top-left origin; the first pixel is red, all the rest is the hole's zeros.
-    dir.write("huge.tga", tga_header({.width = 640, .height = 480, .bits = 24, .descriptor = 32}) +
-                              std::string("\x00\x00\xF8", 3));
+    dir.write(
+        "huge.tga",
+        tga_header(
+            {.width = 640, .height = 480, .bits_per_pixel = 24, .descriptor = tga::origin_at_top}) +
+            std::string("\x00\x00\xF8", 3));
     std::error_code error;
     fs::resize_file(file, std::uintmax_t{4} << 30, error);
     if (error) GTEST_SKIP() << "no sparse file of 4 GiB here: " << error.message();

@@ -17,13 +17,14 @@ using testing_support::run_viewer;
 using testing_support::ScratchDir;
 using testing_support::Screen;
 using testing_support::tga_header;
-using testing_support::TgaFields;
 using testing_support::ViewerRun;
 
 const std::string arrow_down("\0\x50", 2);
 
-std::string tga(int width, int height, int bits = 24, int descriptor = 32) {
-    return tga_header({.width = width, .height = height, .bits = bits, .descriptor = descriptor});
+std::string tga(std::uint16_t width, std::uint16_t height, std::uint8_t bits = 24,
+                std::uint8_t descriptor = tga::origin_at_top) {
+    return tga_header(
+        {.width = width, .height = height, .bits_per_pixel = bits, .descriptor = descriptor});
 }
 
 // Files A000.TGA, A001.TGA, ... in a fresh directory.
@@ -216,14 +217,14 @@ TEST(Ending, AReadOnlyFileOpens) {
 
 TEST(HeaderScreen, ShowsEveryField) {
     ScratchDir dir;
-    std::string file = tga_header({.cm_origin = 3,
-                                   .cm_length = 65535,
-                                   .x_offset = 7,
-                                   .y_offset = 8,
+    std::string file = tga_header({.colour_map_origin = 3,
+                                   .colour_map_length = 65535,
+                                   .x_origin = 7,
+                                   .y_origin = 8,
                                    .width = 640,
                                    .height = 480,
-                                   .bits = 24,
-                                   .descriptor = 32});
+                                   .bits_per_pixel = 24,
+                                   .descriptor = tga::origin_at_top});
     file += '\xC8';  // byte 18: the blue of the first pixel
     dir.write("one.tga", file);
     ViewerRun run = run_viewer(open_first(dir));

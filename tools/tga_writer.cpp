@@ -125,11 +125,16 @@ std::size_t pixel_data_offset(const Header& header) {
     return header_size + header.id_length + header.colour_map_length * map_entry;
 }
 
+std::vector<std::uint8_t> encode_header(const Header& header) {
+    Bytes out;
+    put_header(out, header);
+    return out;
+}
+
 std::vector<std::uint8_t> encode(const Image& image) {
     check(image);
     const Header& h = image.header;
-    Bytes out;
-    put_header(out, h);
+    Bytes out = encode_header(h);
     out.insert(out.end(), image.id.begin(), image.id.end());
     for (Rgba entry : image.colour_map) put_pixel(out, entry, h.colour_map_entry_bits);
 

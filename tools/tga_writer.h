@@ -69,6 +69,10 @@ std::size_t bytes_per_pixel(int bits);
 // Offset of the first pixel byte: after the header, ID field and colour map.
 std::size_t pixel_data_offset(const Header& header);
 
+// The 18 header bytes alone, whatever the fields hold: for tests that write
+// headers a reader must refuse, or files cut short.
+std::vector<std::uint8_t> encode_header(const Header& header);
+
 // The whole file. Throws std::invalid_argument when the header disagrees
 // with the ID text or the colour map, or names a depth the type cannot hold.
 std::vector<std::uint8_t> encode(const Image& image);

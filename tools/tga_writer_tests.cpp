@@ -42,7 +42,20 @@ TEST(TgaWriter, LaysOutHeaderIdColourMapAndPixels) {
         0x12, 0x11, 0x23, 0x22, 0x21, 0xA3, 0xA2, 0xA1, 0xB3, 0xB2, 0xB1,
     };
     EXPECT_EQ(encode(image), expected);
+    EXPECT_EQ(encode_header(image.header), Bytes(expected.begin(), expected.begin() + 18));
     EXPECT_EQ(pixel_data_offset(image.header), 27u);
+}
+
+TEST(TgaWriter, WritesAHeaderThatNoFileCouldHaveAsItIs) {
+    const Header header{.colour_map_type = 7,
+                        .image_type = ImageType{1},
+                        .colour_map_length = 0xFFFF,
+                        .colour_map_entry_bits = 12,
+                        .width = 0xABCD,
+                        .bits_per_pixel = 255,
+                        .descriptor = 0xFF};
+    const Bytes expected{0, 7, 1, 0, 0, 0xFF, 0xFF, 12, 0, 0, 0, 0, 0xCD, 0xAB, 0, 0, 255, 0xFF};
+    EXPECT_EQ(encode_header(header), expected);
 }
 
 // A 2x2 picture, A B over C D, with channels that tell every byte apart and

@@ -4,12 +4,12 @@
 
 #include "crt/runtime.h"
 
-namespace dos {
+namespace crt {
 
 namespace {
 
 int next_name(ffblk* block) {
-    const std::string* name = crt::machine().search().next();
+    const std::string* name = machine().search().next();
     if (name == nullptr) return -1;
     std::strncpy(block->ff_name, name->c_str(), sizeof block->ff_name - 1);
     block->ff_name[sizeof block->ff_name - 1] = '\0';
@@ -19,7 +19,7 @@ int next_name(ffblk* block) {
 }  // namespace
 
 int findfirst(const char* pattern, ffblk* block, int /*attribute: ordinary files only*/) {
-    if (!crt::machine().search().first(pattern)) return -1;
+    if (!machine().search().first(pattern)) return -1;
     return next_name(block);
 }
 
@@ -27,4 +27,4 @@ int findnext(ffblk* block) {
     return next_name(block);
 }
 
-}  // namespace dos
+}  // namespace crt

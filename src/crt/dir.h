@@ -2,7 +2,7 @@
 
 // What a DOS compiler's <dir.h> gives a program: the directory search.
 
-namespace dos {
+namespace crt {
 
 // The search record of findfirst/findnext, with attribute 0 (ordinary files).
 struct ffblk {
@@ -12,4 +12,4 @@ struct ffblk {
 int findfirst(const char* pattern, ffblk* block, int attribute);  // 0, or -1 when none
 int findnext(ffblk* block);
 
-}  // namespace dos
+}  // namespace crt

@@ -4,10 +4,10 @@
 // register record, far pointers into adapter memory, and pauses.
 
 #include "crt/runtime.h"
+#include "crt/types.h"
 #include "pc/hardware/regs.h"
-#include "pc/hardware/types.h"
 
-namespace dos {
+namespace crt {
 
 // int86: a software interrupt with a register record; returns AX.
 int int86(int number, REGS* in, REGS* out);
@@ -25,11 +25,11 @@ class FarPointer {
 
 // Segment A000h: window A of the video adapter, wherever it is mapped now.
 inline FarPointer video_window() {
-    return FarPointer(crt::machine().video().window());
+    return FarPointer(machine().video().window());
 }
 // Segment B800h: the colour text screen, character and attribute per cell.
 BYTE* text_screen();
 
 void sleep(unsigned seconds);
 
-}  // namespace dos
+}  // namespace crt

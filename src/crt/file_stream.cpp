@@ -15,7 +15,7 @@ constexpr std::align_val_t page_alignment{4096};
 
 }  // namespace
 
-FileStream::FileStream(std::unique_ptr<pc::FileHandle> handle)
+FileStream::FileStream(std::unique_ptr<pc::dos::FileHandle> handle)
     : handle_(std::move(handle)),
       buffer_(static_cast<BYTE*>(::operator new(buffer_size, page_alignment))),
       next_(buffer_),

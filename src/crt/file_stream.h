@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "crt/types.h"
 #include "pc/dos/file_handle.h"
-#include "pc/hardware/types.h"
 
 namespace crt {
 
@@ -18,7 +18,7 @@ class FileStream {
     static constexpr int eof_value = -1;
     static constexpr std::size_t buffer_size = 64 * 1024;
 
-    explicit FileStream(std::unique_ptr<pc::FileHandle> handle);
+    explicit FileStream(std::unique_ptr<pc::dos::FileHandle> handle);
     ~FileStream();
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
@@ -48,7 +48,7 @@ class FileStream {
     // on a failed read, which set their indicator.
     bool fill();
 
-    std::unique_ptr<pc::FileHandle> handle_;
+    std::unique_ptr<pc::dos::FileHandle> handle_;
     BYTE* buffer_;
     const BYTE* next_;
     const BYTE* end_;

@@ -13,7 +13,7 @@ namespace {
 
 // A source that hands out a script of chunks (never more than asked for),
 // fails where the script says so, and counts how often it was asked.
-class ScriptedSource : public pc::FileHandle {
+class ScriptedSource : public pc::dos::FileHandle {
   public:
     static constexpr long failure = -1;
 
@@ -65,7 +65,7 @@ std::vector<BYTE> counting_bytes(std::size_t count, std::size_t start = 0) {
 
 TEST(FileStream, BufferIsPageAligned) {
     // The buffer is the first thing the stream reads into: catch it there.
-    class AddressSource : public pc::FileHandle {
+    class AddressSource : public pc::dos::FileHandle {
       public:
         long read(BYTE* buffer, std::size_t size) override {
             address = reinterpret_cast<std::uintptr_t>(buffer);

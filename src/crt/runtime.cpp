@@ -1,5 +1,6 @@
 #include "crt/runtime.h"
 
+#include "crt/conio.h"
 #include "crt/stdio.h"
 
 namespace crt {
@@ -13,6 +14,7 @@ pc::Machine* current = nullptr;
 void start(pc::Machine& machine) {
     current = &machine;
     open_stdio();
+    open_conio();
 }
 
 pc::Machine& machine() {

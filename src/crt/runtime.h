@@ -5,7 +5,8 @@
 namespace crt {
 
 // Starts the C library on `machine`, as a program's start-up code does:
-// no stream open, standard output empty. From then on the program reaches
+// no stream open, standard output empty, the console's colours those of
+// the cell under the cursor. From then on the program reaches
 // the machine only through the library.
 void start(pc::Machine& machine);
 

@@ -11,12 +11,14 @@
 #include "crt/runtime.h"
 #include "pc/dos/files.h"
 
+namespace crt {
+
 namespace {
 
 constexpr std::size_t stdout_size = 512;  // BUFSIZ
 
 // The library's open streams, and what standard output holds.
-std::array<std::unique_ptr<dos::FILE>, dos::open_max> streams;
+std::array<std::unique_ptr<FILE>, open_max> streams;
 int open_errno = 0;
 char stdout_buffer[stdout_size];
 std::size_t stdout_length = 0;
@@ -24,7 +26,7 @@ std::size_t stdout_length = 0;
 // Writes out the first `length` bytes standard output holds, keeping the rest.
 void write_stdout(std::size_t length) {
     if (length == 0) return;
-    crt::machine().write_standard_output({stdout_buffer, length});
+    machine().write_standard_output({stdout_buffer, length});
     std::memmove(stdout_buffer, stdout_buffer + length, stdout_length - length);
     stdout_length -= length;
 }
@@ -32,7 +34,7 @@ void write_stdout(std::size_t length) {
 void put_stdout(const char* text, std::size_t length) {
     if (stdout_length + length > stdout_size) write_stdout(stdout_length);
     if (length > stdout_size) {
-        crt::machine().write_standard_output({text, length});
+        machine().write_standard_output({text, length});
         return;
     }
     std::memcpy(stdout_buffer + stdout_length, text, length);
@@ -47,8 +49,6 @@ void put_stdout(const char* text, std::size_t length) {
 }
 
 }  // namespace
-
-namespace crt {
 
 void open_stdio() {
     for (auto& slot : streams) slot.reset();
@@ -65,10 +65,6 @@ void flush_stdout() {
     write_stdout(stdout_length);
 }
 
-}  // namespace crt
-
-namespace dos {
-
 FILE* fopen(const char* path, const char* mode) {
     if (std::strcmp(mode, "rb") != 0) return nullptr;
     auto free_slot = std::find(streams.begin(), streams.end(), nullptr);
@@ -76,7 +72,7 @@ FILE* fopen(const char* path, const char* mode) {
         open_errno = EMFILE;
         return nullptr;
     }
-    pc::OpenResult opened = pc::open_file(path);
+    pc::dos::OpenResult opened = pc::dos::open_file(path);
     open_errno = opened.error;
     if (!opened.handle) return nullptr;
     *free_slot = std::make_unique<FILE>(std::move(opened.handle));
@@ -100,8 +96,8 @@ const char* open_error() {
 }
 
 char* gets(char* buffer, int size) {
-    crt::flush_stdout();
-    crt::machine().read_line(buffer, static_cast<std::size_t>(size));
+    flush_stdout();
+    machine().read_line(buffer, static_cast<std::size_t>(size));
     return buffer;
 }
 
@@ -109,10 +105,10 @@ int printf(const char* format, ...) {
     char text[stdout_size];
     std::va_list args;
     va_start(args, format);
-    const std::size_t length = crt::format16(text, sizeof text, format, args);
+    const std::size_t length = format16(text, sizeof text, format, args);
     va_end(args);
     put_stdout(text, length);
     return static_cast<int>(length);
 }
 
-}  // namespace dos
+}  // namespace crt

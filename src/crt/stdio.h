@@ -7,11 +7,11 @@
 
 #include "crt/file_stream.h"
 
-namespace dos {
+namespace crt {
 
 // The viewer only reads: "rb" is the one mode. At most open_max streams are
 // open at once, as DOS's FILES=20 allows.
-using FILE = crt::FileStream;
+using FILE = FileStream;
 inline constexpr int open_max = 20;
 
 FILE* fopen(const char* path, const char* mode);
@@ -42,10 +42,6 @@ char* gets(char* buffer, int size);
 // goes out at its newline, and whatever is pending before the program reads
 // the keyboard, calls the BIOS or pauses, and at exit.
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-}  // namespace dos
-
-namespace crt {
 
 // The library's start-up and exit: no stream open and standard output empty
 // at the start; at the end standard output flushed and every stream closed.

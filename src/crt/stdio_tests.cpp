@@ -15,21 +15,21 @@ using testing_support::ScratchDir;
 
 TEST(StandardOutput, ALineGoesOutAtItsNewlineAndTheRestBeforeAPause) {
     LoadedProgram program;
-    dos::printf("half a line");
+    crt::printf("half a line");
     EXPECT_EQ(program.host.output(), "");
-    dos::printf(", the rest\nand more");
+    crt::printf(", the rest\nand more");
     EXPECT_EQ(program.host.output(), "half a line, the rest\n");
-    dos::sleep(1);
+    crt::sleep(1);
     EXPECT_EQ(program.host.output(), "half a line, the rest\nand more");
 }
 
 TEST(StandardOutput, PendingTextGoesOutBeforeTheBiosChangesTheScreen) {
     LoadedProgram program;
-    dos::printf("before");
+    crt::printf("before");
     REGS regs;
     regs.h.ah = 0x00;  // set mode 3: clears the screen the text goes to
     regs.h.al = 0x03;
-    dos::int86(0x10, &regs, &regs);
+    crt::int86(0x10, &regs, &regs);
     EXPECT_EQ(program.host.output(), "before");
     EXPECT_EQ(program.video().character(0, 0), ' ');
 }
@@ -39,12 +39,12 @@ TEST(Exit, FlushesStandardOutputAndClosesEveryStream) {
     dir.write("a.tga", "x");
     const std::string path = dir.typed() + "/a.tga";
     LoadedProgram program;
-    for (int i = 0; i < dos::open_max; ++i) ASSERT_NE(dos::fopen(path.c_str(), "rb"), nullptr);
-    EXPECT_EQ(dos::fopen(path.c_str(), "rb"), nullptr);  // all twenty in use
-    dos::printf("Exiting...");
-    EXPECT_THROW(dos::exit(0), pc::ProgramExit);
+    for (int i = 0; i < crt::open_max; ++i) ASSERT_NE(crt::fopen(path.c_str(), "rb"), nullptr);
+    EXPECT_EQ(crt::fopen(path.c_str(), "rb"), nullptr);  // all twenty in use
+    crt::printf("Exiting...");
+    EXPECT_THROW(crt::exit(0), pc::ProgramExit);
     EXPECT_EQ(program.host.output(), "Exiting...");
-    EXPECT_NE(dos::fopen(path.c_str(), "rb"), nullptr);
+    EXPECT_NE(crt::fopen(path.c_str(), "rb"), nullptr);
 }
 
 }  // namespace

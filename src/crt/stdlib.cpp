@@ -3,11 +3,11 @@
 #include "crt/runtime.h"
 #include "crt/stdio.h"
 
-namespace dos {
+namespace crt {
 
 void exit(int status) {
-    crt::close_stdio();
-    crt::machine().exit(status);
+    close_stdio();
+    machine().exit(status);
 }
 
-}  // namespace dos
+}  // namespace crt

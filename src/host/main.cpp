@@ -17,9 +17,9 @@
 #include "host/options.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
+#include "host/run/run.h"
 #include "host/typing_host.h"
 #include "pc/machine.h"
-#include "program/run.h"
 
 namespace {
 

@@ -26,10 +26,10 @@ void Machine::interrupt(int number, const REGS& in, REGS& out) {
     if (interrupt_log_ != nullptr) interrupt_log_->push_back({number, in});
     switch (number) {
         case 0x10:
-            video_bios(video_, in, out);
+            bios::video_bios(video_, in, out);
             break;
         case 0x16:
-            keyboard_bios(keyboard_, *this, in, out);
+            bios::keyboard_bios(keyboard_, *this, in, out);
             break;
         default:
             out = in;
@@ -38,12 +38,12 @@ void Machine::interrupt(int number, const REGS& in, REGS& out) {
 }
 
 void Machine::write_standard_output(std::string_view text) {
-    write_console(video_, text);
+    dos::write_console(video_, text);
     host_.standard_output(text);
 }
 
 void Machine::read_line(char* buffer, std::size_t size) {
-    read_console_line(keyboard_, *this, video_, buffer, size);
+    dos::read_console_line(keyboard_, *this, video_, buffer, size);
 }
 
 void Machine::exit(int status) {

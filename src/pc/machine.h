@@ -28,14 +28,14 @@ struct InterruptCall {
 
 // The emulated PC: adapter, keyboard, BIOS and DOS, shown through a host.
 // A plain object: every test builds a fresh one.
-class Machine : private KeyWait {
+class Machine : private bios::KeyWait {
   public:
     explicit Machine(Host& host);
 
     VideoAdapter& video() { return video_; }
     const VideoAdapter& video() const { return video_; }
     Keyboard& keyboard() { return keyboard_; }
-    DirectorySearch& search() { return search_; }
+    dos::DirectorySearch& search() { return search_; }
     Host& host() { return host_; }
 
     // A software interrupt: 10h video BIOS, 16h keyboard BIOS.
@@ -62,7 +62,7 @@ class Machine : private KeyWait {
     Host& host_;
     VideoAdapter video_;
     Keyboard keyboard_;
-    DirectorySearch search_;
+    dos::DirectorySearch search_;
     std::vector<InterruptCall>* interrupt_log_ = nullptr;
 };
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "crt/conio.h"
 #include "crt/dir.h"
 #include "crt/stdlib.h"
-#include "program/console.h"
 #include "program/plothi.h"
 
 namespace {
@@ -21,15 +21,15 @@ constexpr int KEY_SHIFT_TAB = 15;  // scan code, after a 0
 
 }  // namespace
 
-dos::FILE* Find_File(char* path, const char* filespec) {
+crt::FILE* Find_File(char* path, const char* filespec) {
     char fullpath[80];
     char filename[MAX_FILES][14];
     int XY[MAX_FILES][2];
-    dos::ffblk ffblk;
+    crt::ffblk ffblk;
     int maxfiles, cnt;
     int curX = 1, curY = FIRST_ROW;
     int status = 'Q';
-    dos::FILE* fptr;
+    crt::FILE* fptr;
 
     curoff();
 
@@ -39,7 +39,7 @@ dos::FILE* Find_File(char* path, const char* filespec) {
     std::strcpy(fullpath, path);
     std::strcat(fullpath, filespec);
 
-    if (dos::findfirst(fullpath, &ffblk, 0) != 0) {
+    if (crt::findfirst(fullpath, &ffblk, 0) != 0) {
         curon();
         return nullptr;
     }
@@ -47,7 +47,7 @@ dos::FILE* Find_File(char* path, const char* filespec) {
     do {
         std::strcpy(filename[maxfiles], ffblk.ff_name);
         ++maxfiles;
-    } while (maxfiles < MAX_FILES && dos::findnext(&ffblk) == 0);
+    } while (maxfiles < MAX_FILES && crt::findnext(&ffblk) == 0);
     --maxfiles;
 
     textbackground(1);
@@ -101,11 +101,11 @@ dos::FILE* Find_File(char* path, const char* filespec) {
     if (status == KEY_ESC) return nullptr;
 
     std::strcat(path, filename[cnt]);
-    fptr = dos::fopen(path, "rb");
+    fptr = crt::fopen(path, "rb");
     if (fptr == nullptr) {
         End_Vid();
-        dos::printf("\nCannot open %s: %s\n", path, dos::open_error());
-        dos::exit(1);
+        crt::printf("\nCannot open %s: %s\n", path, crt::open_error());
+        crt::exit(1);
     }
     path[0] = '\0';
     return fptr;

@@ -9,4 +9,4 @@ inline constexpr int MAX_DIR = 66;
 // Lists the files of `path` that match `filespec` in a menu and opens the
 // one the user picks. No file when nothing matches or on ESC; a chosen file
 // that cannot be opened ends the program with its reason. Empties `path`.
-dos::FILE* Find_File(char* path, const char* filespec);
+crt::FILE* Find_File(char* path, const char* filespec);

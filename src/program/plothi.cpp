@@ -11,7 +11,7 @@ std::uint32_t YMAX;
 BYTE Bytes_Per_Pixel;
 WORD CUR_PAGE;
 std::uint32_t Bytes_Per_Line;
-dos::FarPointer Vid_Window{nullptr};
+crt::FarPointer Vid_Window{nullptr};
 
 namespace {
 
@@ -103,21 +103,21 @@ void plothi_startup() {
     Bytes_Per_Pixel = 0;
     CUR_PAGE = 0;
     Bytes_Per_Line = 0;
-    Vid_Window = dos::video_window();
+    Vid_Window = crt::video_window();
 }
 
 void End_Vid() {
     REGS regs;
     regs.h.ah = 0x00;  // set video mode
     regs.h.al = 0x03;  // 80x25 colour text
-    dos::int86(0x10, &regs, &regs);
+    crt::int86(0x10, &regs, &regs);
 }
 
 void curoff() {
     REGS regs;
     regs.h.ah = 0x01;  // set cursor shape
     regs.h.ch = 0x20;  // bit 5: no cursor
-    dos::int86(0x10, &regs, &regs);
+    crt::int86(0x10, &regs, &regs);
 }
 
 void curon() {
@@ -125,7 +125,7 @@ void curon() {
     regs.h.ah = 0x01;
     regs.h.ch = 0x0C;  // underline, scan lines 12 to 13
     regs.h.cl = 0x0D;
-    dos::int86(0x10, &regs, &regs);
+    crt::int86(0x10, &regs, &regs);
 }
 
 void Set_Vid(WORD g_mode) {
@@ -134,8 +134,8 @@ void Set_Vid(WORD g_mode) {
         if (m.mode == g_mode) found = &m;
     }
     if (found == nullptr) {
-        dos::printf("\n This mode is not supported.\n");
-        dos::exit(1);
+        crt::printf("\n This mode is not supported.\n");
+        crt::exit(1);
     }
     XMAX = found->width;
     YMAX = found->height;
@@ -146,10 +146,10 @@ void Set_Vid(WORD g_mode) {
     regs.h.ah = 0x4F;  // VBE
     regs.h.al = 0x02;  // set SuperVGA video mode
     regs.x.bx = g_mode;
-    dos::int86(0x10, &regs, &regs);
+    crt::int86(0x10, &regs, &regs);
     if (regs.h.ah != 0) {
-        dos::printf("This Video Mode is not supported.\n");
-        dos::exit(1);
+        crt::printf("This Video Mode is not supported.\n");
+        crt::exit(1);
     }
     // The mode set mapped bank 0: say so, or a picture drawn from the bottom
     // after one that ended in a high bank would land in the wrong banks.
@@ -163,7 +163,7 @@ WORD Set_Page(WORD page) {
     regs.h.bh = 0x00;  // set the position
     regs.h.bl = 0x00;  // of window A
     regs.x.dx = page;
-    return static_cast<WORD>(dos::int86(0x10, &regs, &regs));
+    return static_cast<WORD>(crt::int86(0x10, &regs, &regs));
 }
 
 void HiColor_Row(const BYTE* pixels, WORD* colors, int count, int bytes) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "crt/dos.h"
-#include "pc/hardware/types.h"
+#include "crt/types.h"
 
 // Video output: the text mode and its cursor, the VESA HiColor modes, colour
 // packing and bank-switched pixel writes through the window at A000h.
@@ -13,7 +13,7 @@ extern std::uint32_t YMAX;            // rows of the mode last set
 extern BYTE Bytes_Per_Pixel;          // bytes of video memory per pixel
 extern WORD CUR_PAGE;                 // the bank mapped into the window
 extern std::uint32_t Bytes_Per_Line;  // XMAX * Bytes_Per_Pixel, once per mode
-extern dos::FarPointer Vid_Window;    // A000h:0000, window A, set at load
+extern crt::FarPointer Vid_Window;    // A000h:0000, window A, set at load
 
 // Puts the module state back as it is when the program is loaded.
 void plothi_startup();
@@ -25,8 +25,8 @@ void curon();
 void Set_Vid(WORD g_mode);
 WORD Set_Page(WORD page);
 
-// HiColor and plot run once for every pixel of a picture: inline, so that
-// the drawing loop makes no call for either.
+// One pixel at a time: the display pass draws with the row forms below, and
+// these stay as the plain reference its tests compare those against.
 inline WORD HiColor(BYTE Red, BYTE Green, BYTE Blue) {
     return static_cast<WORD>((Red >> 3) << 10 | (Green >> 3) << 5 | (Blue >> 3));
 }

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "crt/conio.h"
 #include "crt/dos.h"
 #include "crt/stdio.h"
 #include "crt/stdlib.h"
-#include "program/console.h"
 #include "program/find_fil.h"
 #include "program/plothi.h"
 
@@ -41,20 +41,20 @@ void show_header(const TGA* tga) {
 // Moves the stream to the first pixel: past the identification field and
 // the colour map. Byte 18 is already read; when the pixels start there it
 // goes back.
-void skip_to_pixels(dos::FILE* fptr, const TGA* tga) {
+void skip_to_pixels(crt::FILE* fptr, const TGA* tga) {
     long skip = tga->IDlen + static_cast<long>(tga->CMLen) * ((tga->CMBits + 7) / 8);
     if (tga->ColorMapType == 0) skip = tga->IDlen;
     if (skip == 0) {
-        dos::ungetc(tga->ImIDFld, fptr);
+        crt::ungetc(tga->ImIDFld, fptr);
         return;
     }
-    while (--skip > 0 && !dos::feof(fptr) && !dos::ferror(fptr)) dos::fgetc(fptr);
+    while (--skip > 0 && !crt::feof(fptr) && !crt::ferror(fptr)) crt::fgetc(fptr);
 }
 
 // Draws the pixels from the stream, a row at a time. A read error stops the
 // drawing after the whole pixels read before it; bytes missing at the end of
 // the file read as 255 and draw white.
-void draw(dos::FILE* fptr, const TGA* tga, int bytes) {
+void draw(crt::FILE* fptr, const TGA* tga, int bytes) {
     const int origin_at_top = tga->ImageDesc & TOP_LEFT_ORIGIN;
     const int right_to_left = tga->ImageDesc & RIGHT_TO_LEFT;
     const WORD xsize = tga->XSize;
@@ -66,10 +66,10 @@ void draw(dos::FILE* fptr, const TGA* tga, int bytes) {
 
     for (row = 0; row < ysize; row++) {
         Y = origin_at_top ? row : ysize - 1 - row;
-        const std::size_t got = dos::fread(pixels, 1, row_bytes, fptr);
+        const std::size_t got = crt::fread(pixels, 1, row_bytes, fptr);
         count = xsize;
         if (got < row_bytes) {
-            if (dos::ferror(fptr)) {
+            if (crt::ferror(fptr)) {
                 count = static_cast<WORD>(got / bytes);
             } else {
                 std::memset(pixels + got, 255, row_bytes - got);
@@ -88,12 +88,12 @@ void draw(dos::FILE* fptr, const TGA* tga, int bytes) {
 
 // Says why the file is not shown, and leaves that up for three seconds.
 bool refuse(const char* reason) {
-    dos::printf("%s", reason);
-    dos::sleep(3);
+    crt::printf("%s", reason);
+    crt::sleep(3);
     return false;
 }
 
-void display(dos::FILE* fptr, const TGA* tga) {
+void display(crt::FILE* fptr, const TGA* tga) {
     if (!display_picture(fptr, tga)) return;
     while (getch() == 0) {
     }
@@ -101,23 +101,23 @@ void display(dos::FILE* fptr, const TGA* tga) {
 
 }  // namespace
 
-void read_header(dos::FILE* fptr, TGA* tga) {
-    tga->IDlen = dos::fgetc(fptr);
-    tga->ColorMapType = dos::fgetc(fptr);
-    tga->ImageType = dos::fgetc(fptr);
-    tga->CMOrg = dos::getw(fptr);
-    tga->CMLen = dos::getw(fptr);
-    tga->CMBits = dos::fgetc(fptr);
-    tga->XOffset = dos::getw(fptr);
-    tga->YOffset = dos::getw(fptr);
-    tga->XSize = dos::getw(fptr);
-    tga->YSize = dos::getw(fptr);
-    tga->BitsPixel = dos::fgetc(fptr);
-    tga->ImageDesc = dos::fgetc(fptr);
-    tga->ImIDFld = dos::fgetc(fptr);
+void read_header(crt::FILE* fptr, TGA* tga) {
+    tga->IDlen = crt::fgetc(fptr);
+    tga->ColorMapType = crt::fgetc(fptr);
+    tga->ImageType = crt::fgetc(fptr);
+    tga->CMOrg = crt::getw(fptr);
+    tga->CMLen = crt::getw(fptr);
+    tga->CMBits = crt::fgetc(fptr);
+    tga->XOffset = crt::getw(fptr);
+    tga->YOffset = crt::getw(fptr);
+    tga->XSize = crt::getw(fptr);
+    tga->YSize = crt::getw(fptr);
+    tga->BitsPixel = crt::fgetc(fptr);
+    tga->ImageDesc = crt::fgetc(fptr);
+    tga->ImIDFld = crt::fgetc(fptr);
 }
 
-bool display_picture(dos::FILE* fptr, const TGA* tga) {
+bool display_picture(crt::FILE* fptr, const TGA* tga) {
     int bytes;
 
     clrscr();
@@ -149,7 +149,7 @@ bool display_picture(dos::FILE* fptr, const TGA* tga) {
 void velmoq_main() {
     char pathname[80];
     char filename[80];
-    dos::FILE* fptr;
+    crt::FILE* fptr;
     TGA tga;
     char status;
 
@@ -167,7 +167,7 @@ void velmoq_main() {
     cprintf(" ARE LOCATED (Example: C:\\POV\\TGA\\ )  --> ");
     // The path must leave room in the buffers for its separator and a name.
     for (;;) {
-        dos::gets(pathname, sizeof pathname);
+        crt::gets(pathname, sizeof pathname);
         if (static_cast<int>(std::strlen(pathname)) <= MAX_DIR) break;
         cprintf("\r\n  That path is longer than %d characters; please type a shorter one.",
                 MAX_DIR);
@@ -182,8 +182,8 @@ void velmoq_main() {
         textcolor(15);
         if (fptr == nullptr) {
             End_Vid();
-            dos::printf("\nNo File Selected.  Exiting...\n");
-            dos::exit(0);
+            crt::printf("\nNo File Selected.  Exiting...\n");
+            crt::exit(0);
         }
         read_header(fptr, &tga);
         show_header(&tga);
@@ -193,7 +193,7 @@ void velmoq_main() {
         }
         status = static_cast<char>(getch());
         if (status != KEY_ESC) display(fptr, &tga);
-        dos::fclose(fptr);
+        crt::fclose(fptr);
         End_Vid();
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "crt/stdio.h"
-#include "pc/hardware/types.h"
+#include "crt/types.h"
 
 // The header of a TARGA file as the viewer reads it: the 18-byte header
 // and the byte after it.
@@ -29,13 +29,13 @@ static_assert(sizeof(TGA) == 19);
 // benchmarks and the fuzzer, on a machine of their own.
 
 // The 18-byte header and the byte after it, from the start of the stream.
-void read_header(dos::FILE* fptr, TGA* tga);
+void read_header(crt::FILE* fptr, TGA* tga);
 
 // Refuses, with its message and pause, a file the viewer cannot show, or
 // sets the HiColor mode for its size and draws it from the stream. True
 // when it drew; the wait for a key afterwards is the caller's.
-bool display_picture(dos::FILE* fptr, const TGA* tga);
+bool display_picture(crt::FILE* fptr, const TGA* tga);
 
 // The viewer's main(): the process's own main() belongs to the host.
-// Never returns; the program ends through dos::exit.
+// Never returns; the program ends through crt::exit.
 [[noreturn]] void velmoq_main();

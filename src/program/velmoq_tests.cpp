@@ -10,6 +10,7 @@
 #include "crt/file_stream.h"
 #include "program/plothi.h"
 #include "program/velmoq.h"
+#include "tools/tga_writer.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -17,12 +18,11 @@ namespace {
 using testing_support::LoadedProgram;
 using testing_support::tga_header;
 
-constexpr std::size_t header_size = 18;
 constexpr std::size_t no_failure = std::string::npos;
 
 // A file in memory, handed out in pieces of `piece` bytes, whose reads fail
 // from byte `fail_at` on.
-class MemoryHandle : public pc::FileHandle {
+class MemoryHandle : public pc::dos::FileHandle {
   public:
     MemoryHandle(const std::string& bytes, std::size_t piece, std::size_t fail_at)
         : bytes_(bytes), piece_(piece), fail_at_(fail_at) {}
@@ -80,7 +80,7 @@ Drawn through_plot(const Picture& p) {
     const int bytes = (p.bits + 7) / 8;
     const std::size_t end = readable(p);
     const bool fails = end < p.file.size();
-    std::size_t at = header_size;
+    std::size_t at = tga::header_size;
     for (int row = 0; row < p.height; ++row) {
         const int y = p.descriptor & 0x20 ? row : p.height - 1 - row;
         for (int col = 0; col < p.width; ++col, at += bytes) {
@@ -123,16 +123,16 @@ TEST(DisplayPass, DrawsRowsExactlyAsPlotDrawsEachPixel) {
                 for (int ending = 0; ending < 3; ++ending) {  // whole, cut short, failing
                     Picture p{size.width, size.height, bits,      origin | between(0, 8),
                               {},         0,           no_failure};
-                    p.file = tga_header({.width = p.width,
-                                         .height = p.height,
-                                         .bits = p.bits,
-                                         .descriptor = p.descriptor});
+                    p.file = tga_header({.width = static_cast<std::uint16_t>(p.width),
+                                         .height = static_cast<std::uint16_t>(p.height),
+                                         .bits_per_pixel = static_cast<std::uint8_t>(p.bits),
+                                         .descriptor = static_cast<std::uint8_t>(p.descriptor)});
                     const std::size_t pixels =
                         static_cast<std::size_t>(p.width) * p.height * ((bits + 7) / 8);
                     for (std::size_t b = 0; b < pixels; ++b) p.file += static_cast<char>(random());
                     // Pieces of at least a header, so that the header is read whole.
-                    p.piece = static_cast<std::size_t>(between(header_size + 1, 70000));
-                    const std::size_t somewhere = header_size + 1 + random() % pixels;
+                    p.piece = static_cast<std::size_t>(between(tga::header_size + 1, 70000));
+                    const std::size_t somewhere = tga::header_size + 1 + random() % pixels;
                     if (ending == 1) p.file.resize(somewhere);
                     if (ending == 2 && std::max(somewhere, p.piece) < p.file.size()) {
                         p.fail_at = std::max(somewhere, p.piece);

@@ -15,30 +15,13 @@
 #include "host/headless/headless_host.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/frame_image.h"
-#include "program/run.h"
+#include "host/run/run.h"
 
 namespace testing_support {
 
-std::string tga_header(const TgaFields& f) {
-    std::string h;
-    auto byte = [&](int v) { h += static_cast<char>(v & 0xFF); };
-    auto word = [&](int v) {
-        byte(v);
-        byte(v >> 8);
-    };
-    byte(f.id_length);
-    byte(f.color_map_type);
-    byte(f.image_type);
-    word(f.cm_origin);
-    word(f.cm_length);
-    byte(f.cm_bits);
-    word(f.x_offset);
-    word(f.y_offset);
-    word(f.width);
-    word(f.height);
-    byte(f.bits);
-    byte(f.descriptor);
-    return h;
+std::string tga_header(const tga::Header& header) {
+    const std::vector<std::uint8_t> bytes = tga::encode_header(header);
+    return {bytes.begin(), bytes.end()};
 }
 
 std::string Screen::at(int column, int row, std::size_t length) const {

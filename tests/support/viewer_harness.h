@@ -11,6 +11,7 @@
 #include "host/render/image.h"
 #include "pc/machine.h"
 #include "scratch_dir.h"
+#include "tools/tga_writer.h"
 
 namespace testing_support {
 
@@ -25,23 +26,8 @@ inline const std::string shift_tab("\0\x0f", 2);
 // What the viewer prints when it ends without a file.
 inline constexpr char farewell[] = "\nNo File Selected.  Exiting...\n";
 
-struct TgaFields {
-    int id_length = 0;
-    int color_map_type = 0;
-    int image_type = 2;
-    int cm_origin = 0;
-    int cm_length = 0;
-    int cm_bits = 0;
-    int x_offset = 0;
-    int y_offset = 0;
-    int width = 0;
-    int height = 0;
-    int bits = 24;
-    int descriptor = 32;
-};
-
-// The 18-byte header of a TARGA file.
-std::string tga_header(const TgaFields& f);
+// The 18-byte header of a TARGA file, as the bytes a test writes.
+std::string tga_header(const tga::Header& header);
 
 // One screen the program waited on, and the frame in a graphics mode.
 struct Screen {

@@ -11,11 +11,11 @@
 #include "host/exit_status.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
+#include "host/run/run.h"
 #include "host/web/key_map.h"
 #include "host/web/page.h"
 #include "host/web/web_display.h"
 #include "pc/machine.h"
-#include "program/run.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "pc/bios/keyboard_bios.h"
 
-namespace pc {
+namespace pc::bios {
 
 namespace {
 
@@ -24,15 +24,15 @@ void check_key(Keyboard& keyboard, KeyWait& wait, const REGS& in, REGS& out) {
 void keyboard_bios(Keyboard& keyboard, KeyWait& wait, const REGS& in, REGS& out) {
     out = in;
     switch (in.h.ah) {
-        case 0x00:
+        case 0x00:  // read key
             read_key(keyboard, wait, out);
-            break;  // read key
-        case 0x01:
+            break;
+        case 0x01:  // key status
             check_key(keyboard, wait, in, out);
-            break;  // key status
-        default:
-            break;  // not provided: the registers come back as they went
+            break;
+        default:  // not provided: the registers come back as they went
+            break;
     }
 }
 
-}  // namespace pc
+}  // namespace pc::bios

@@ -3,7 +3,7 @@
 #include "pc/hardware/keyboard.h"
 #include "pc/hardware/regs.h"
 
-namespace pc {
+namespace pc::bios {
 
 // How the keyboard BIOS waits for the person while its buffer is empty:
 // the machine shows the screen and lets the host deliver keys.
@@ -19,4 +19,4 @@ class KeyWait {
 // Interrupt 16h, the keyboard BIOS.
 void keyboard_bios(Keyboard& keyboard, KeyWait& wait, const REGS& in, REGS& out);
 
-}  // namespace pc
+}  // namespace pc::bios

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace pc {
+namespace pc::bios {
 
 namespace {
 
@@ -113,4 +113,4 @@ void video_bios(VideoAdapter& video, const REGS& in, REGS& out) {
     }
 }
 
-}  // namespace pc
+}  // namespace pc::bios

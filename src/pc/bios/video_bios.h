@@ -3,7 +3,7 @@
 #include "pc/hardware/regs.h"
 #include "pc/hardware/video_adapter.h"
 
-namespace pc {
+namespace pc::bios {
 
 // Interrupt 10h, the video BIOS with its VBE functions.
 void video_bios(VideoAdapter& video, const REGS& in, REGS& out);
@@ -13,4 +13,4 @@ void video_bios(VideoAdapter& video, const REGS& in, REGS& out);
 // past the last column output wraps, below the last row the screen scrolls.
 void teletype(VideoAdapter& video, BYTE ch);
 
-}  // namespace pc
+}  // namespace pc::bios

@@ -4,7 +4,7 @@
 
 #include "pc/bios/video_bios.h"
 
-namespace pc {
+namespace pc::bios {
 namespace {
 
 REGS vbe(VideoAdapter& video, BYTE function, WORD bx, WORD dx = 0) {
@@ -170,4 +170,4 @@ TEST(Teletype, WrapsAtTheLastColumnAndScrollsAtTheBottom) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pc::bios

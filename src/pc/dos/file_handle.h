@@ -4,7 +4,7 @@
 
 #include "pc/hardware/types.h"
 
-namespace pc {
+namespace pc::dos {
 
 // An open DOS file handle: reads blocks of bytes, as int 21h AH=3Fh does.
 // An open file, or a test's fake.
@@ -16,4 +16,4 @@ class FileHandle {
     virtual long read(BYTE* buffer, std::size_t size) = 0;
 };
 
-}  // namespace pc
+}  // namespace pc::dos

@@ -13,7 +13,7 @@
 
 #include "pc/dos/names.h"
 
-namespace pc {
+namespace pc::dos {
 
 namespace {
 
@@ -220,4 +220,4 @@ OpenResult open_file(std::string_view dos_path) {
     return {std::move(handle), 0};
 }
 
-}  // namespace pc
+}  // namespace pc::dos

@@ -7,7 +7,7 @@
 
 #include "pc/dos/file_handle.h"
 
-namespace pc {
+namespace pc::dos {
 
 // DOS's view of the Linux file system.
 //
@@ -39,4 +39,4 @@ struct OpenResult {
 // its start. Never blocks (a FIFO is refused, not opened for reading).
 OpenResult open_file(std::string_view dos_path);
 
-}  // namespace pc
+}  // namespace pc::dos

@@ -13,7 +13,7 @@
 
 #include "pc/dos/files.h"
 
-namespace pc {
+namespace pc::dos {
 namespace {
 
 namespace fs = std::filesystem;
@@ -235,4 +235,4 @@ TEST_F(DosFiles, RefusesWhatIsNotAnOrdinaryFileWithoutBlocking) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pc::dos

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
-namespace pc {
+namespace pc::dos {
 
 namespace {
 
@@ -188,4 +188,4 @@ bool wildcard_match(std::string_view pattern, std::string_view short_name) {
     return true;
 }
 
-}  // namespace pc
+}  // namespace pc::dos

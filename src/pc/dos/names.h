@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc {
+namespace pc::dos {
 
 // DOS 8.3 names: a base of 1 to 8 characters and an optional extension of 1
 // to 3, upper-case, written BASE.EXT.
@@ -29,4 +29,4 @@ std::vector<std::string> short_names(const std::vector<std::string>& sorted_real
 // ignored. A pattern without a dot asks for names without an extension.
 bool wildcard_match(std::string_view pattern, std::string_view short_name);
 
-}  // namespace pc
+}  // namespace pc::dos

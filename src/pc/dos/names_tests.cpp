@@ -7,7 +7,7 @@
 
 #include "pc/dos/names.h"
 
-namespace pc {
+namespace pc::dos {
 namespace {
 
 TEST(DosNames, EveryByteAsAOneCharacterName) {
@@ -185,4 +185,4 @@ TEST(DosNames, WildcardMatch) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace pc::dos

@@ -2,7 +2,7 @@
 
 #include "pc/dos/files.h"
 
-namespace pc {
+namespace pc::dos {
 
 bool DirectorySearch::first(std::string_view pattern) {
     found_ = find_files(pattern);
@@ -15,4 +15,4 @@ const std::string* DirectorySearch::next() {
     return &found_[next_++];
 }
 
-}  // namespace pc
+}  // namespace pc::dos

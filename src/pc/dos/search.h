@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc {
+namespace pc::dos {
 
 // DOS's find-first/find-next: the 8.3 names a search found, and how far the
 // program has come through them (the search record's position).
@@ -21,4 +21,4 @@ class DirectorySearch {
     std::size_t next_ = 0;
 };
 
-}  // namespace pc
+}  // namespace pc::dos

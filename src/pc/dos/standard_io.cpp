@@ -2,7 +2,7 @@
 
 #include "pc/bios/video_bios.h"
 
-namespace pc {
+namespace pc::dos {
 
 namespace {
 
@@ -14,12 +14,12 @@ constexpr BYTE carriage_return = 13;
 
 void write_console(VideoAdapter& video, std::string_view text) {
     for (char ch : text) {
-        if (ch == '\n') teletype(video, carriage_return);
-        teletype(video, static_cast<BYTE>(ch));
+        if (ch == '\n') bios::teletype(video, carriage_return);
+        bios::teletype(video, static_cast<BYTE>(ch));
     }
 }
 
-void read_console_line(Keyboard& keyboard, KeyWait& wait, VideoAdapter& video, char* buffer,
+void read_console_line(Keyboard& keyboard, bios::KeyWait& wait, VideoAdapter& video, char* buffer,
                        std::size_t size) {
     std::size_t length = 0;
     for (;;) {
@@ -29,16 +29,16 @@ void read_console_line(Keyboard& keyboard, KeyWait& wait, VideoAdapter& video, c
         if (ch == backspace) {
             if (length > 0) {
                 --length;
-                for (BYTE echo : {backspace, BYTE{' '}, backspace}) teletype(video, echo);
+                for (BYTE echo : {backspace, BYTE{' '}, backspace}) bios::teletype(video, echo);
             }
         } else if (ch != 0 && length + 1 < size) {
             buffer[length++] = static_cast<char>(ch);
-            teletype(video, ch);
+            bios::teletype(video, ch);
         }
     }
     buffer[length] = '\0';
-    teletype(video, carriage_return);
-    teletype(video, line_feed);
+    bios::teletype(video, carriage_return);
+    bios::teletype(video, line_feed);
 }
 
-}  // namespace pc
+}  // namespace pc::dos

@@ -7,7 +7,7 @@
 #include "pc/hardware/keyboard.h"
 #include "pc/hardware/video_adapter.h"
 
-namespace pc {
+namespace pc::dos {
 
 // DOS's standard input and output on the console.
 
@@ -18,7 +18,7 @@ void write_console(VideoAdapter& video, std::string_view text);
 // Buffered keyboard input (int 21h AH=0Ah): a line, echoed, ended by RETURN,
 // which is not kept. BACKSPACE takes back a character; at most size - 1
 // characters are taken, further ones and extended keys are refused.
-void read_console_line(Keyboard& keyboard, KeyWait& wait, VideoAdapter& video, char* buffer,
+void read_console_line(Keyboard& keyboard, bios::KeyWait& wait, VideoAdapter& video, char* buffer,
                        std::size_t size);
 
-}  // namespace pc
+}  // namespace pc::dos

@@ -38,7 +38,6 @@ class Keyboard {
     bool push(WORD key);
     WORD peek() const;  // only when not empty
     WORD pop();         // only when not empty
-    void clear() { head_ = count_ = 0; }
 
   private:
     std::array<WORD, capacity> ring_{};

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "program/console.h"
+#include "crt/conio.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -49,7 +49,7 @@ TEST_F(Console, StartupAttributeIsTheCellUnderTheCursorWithoutBlink) {
     LoadedProgram other;
     other.video().text()[(2 * 80 + 3) * 2 + 1] = 0xCE;
     other.video().set_cursor({3, 2});
-    console_startup();
+    crt::open_conio();
     normvideo();
     clrscr();
     EXPECT_EQ(other.video().attribute(0, 0), 0x4E);

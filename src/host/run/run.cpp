@@ -1,13 +1,11 @@
-#include "program/run.h"
+#include "host/run/run.h"
 
 #include "crt/runtime.h"
-#include "program/console.h"
 #include "program/plothi.h"
 #include "program/velmoq.h"
 
 void load_velmoq(pc::Machine& machine) {
     crt::start(machine);
-    console_startup();
     plothi_startup();
 }
 

@@ -1,4 +1,4 @@
-#include "program/console.h"
+#include "crt/conio.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -25,7 +25,7 @@ void where(int& column, int& row) {
     REGS regs;
     regs.h.ah = 0x03;  // read cursor position
     regs.h.bh = 0;
-    dos::int86(0x10, &regs, &regs);
+    crt::int86(0x10, &regs, &regs);
     column = regs.h.dl + 1;
     row = regs.h.dh + 1;
 }
@@ -36,11 +36,11 @@ void move_to(int column, int row) {
     regs.h.bh = 0;
     regs.h.dl = static_cast<BYTE>(column - 1);
     regs.h.dh = static_cast<BYTE>(row - 1);
-    dos::int86(0x10, &regs, &regs);
+    crt::int86(0x10, &regs, &regs);
 }
 
 BYTE* cell(int column, int row) {
-    return dos::text_screen() + ((row - 1) * screen_columns + (column - 1)) * 2;
+    return crt::text_screen() + ((row - 1) * screen_columns + (column - 1)) * 2;
 }
 
 void blank_row(int row) {
@@ -61,7 +61,9 @@ void scroll_window() {
 
 }  // namespace
 
-void console_startup() {
+namespace crt {
+
+void open_conio() {
     int column, row;
     where(column, row);
     startup_attribute = *(cell(column, row) + 1) & 0x7F;
@@ -69,6 +71,8 @@ void console_startup() {
     active = {1, 1, screen_columns, screen_rows};
     pending_scan = 0;
 }
+
+}  // namespace crt
 
 void textcolor(int color) {
     attribute = (attribute & 0x70) | (color & 0x8F);
@@ -144,7 +148,7 @@ int kbhit() {
     if (pending_scan != 0) return 1;
     REGS regs;
     regs.h.ah = 0x01;  // is a key waiting? The BIOS answers once one is.
-    dos::int86(0x16, &regs, &regs);
+    crt::int86(0x16, &regs, &regs);
     return 1;
 }
 
@@ -156,7 +160,7 @@ int getch() {
     }
     REGS regs;
     regs.h.ah = 0x00;  // read a key
-    dos::int86(0x16, &regs, &regs);
+    crt::int86(0x16, &regs, &regs);
     if (regs.h.al == 0) pending_scan = regs.h.ah;
     return regs.h.al;
 }

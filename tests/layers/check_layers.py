@@ -1,0 +1,174 @@
+"""Checks that each layer of the source tree includes only what it may.
+
+program   src/program, the DOS program, includes the C library's headers
+          ("crt/..."), its own ("program/...") and the standard headers of
+          plain computation (COMPUTATION below), not those that reach the
+          operating system (files, streams, clocks, threads, signals, the
+          environment): the program reaches the machine only through the C
+          library. Its tests (*_tests.cpp), built into the test binary, may
+          also include any <...> header, the test support's headers
+          (tests/support) and the tools' ("tools/...").
+crt       src/crt, the C library, includes no display host ("host/...").
+displays  the display modules' code (src/host/window, terminal, web) does
+          not include the option parser ("host/options.h"): main reads the
+          options and hands a display what it needs.
+
+Prints each file and include that breaks a rule, and fails. A rule whose
+folders hold no source file fails too, rather than pass without looking.
+
+usage: check_layers.py SOURCE_DIR [RULE]...   (every rule when none is named)
+       check_layers.py --self-test
+"""
+
+import re
+import sys
+import tempfile
+from pathlib import Path
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+SOURCE_SUFFIXES = {".cpp", ".h"}
+
+# Standard headers the program may use: the language's support, containers,
+# strings and algorithms. Not <cstdio>, <cstdlib>, <iostream>, <fstream>,
+# <filesystem>, <chrono>, <ctime>, <thread>, <csignal>, <random>, ...
+COMPUTATION = set("""
+    algorithm array bit bitset cassert cctype cerrno cfloat charconv cinttypes
+    climits cmath compare concepts cstdarg cstddef cstdint cstring deque
+    exception functional initializer_list iterator limits list map memory new
+    numbers numeric optional ranges ratio set span stdexcept string string_view
+    tuple type_traits typeinfo unordered_map unordered_set utility variant
+    vector version
+""".split())
+
+
+def program_rule(root):
+    support = {p.name for p in (root / "tests" / "support").glob("*.h")}
+
+    def offence(path, angle, name):
+        if angle:
+            if name in COMPUTATION or path.name.endswith("_tests.cpp"):
+                return None
+            return "the program uses no standard header that reaches the system"
+        if name.startswith(("crt/", "program/")):
+            return None
+        if path.name.endswith("_tests.cpp") and (name in support or name.startswith("tools/")):
+            return None
+        return "the program includes only the C library's headers and its own"
+
+    return ["src/program"], offence
+
+
+def crt_rule(root):
+    def offence(path, angle, name):
+        if not angle and name.startswith("host/"):
+            return "the C library includes no display host"
+        return None
+
+    return ["src/crt"], offence
+
+
+def displays_rule(root):
+    def offence(path, angle, name):
+        if not angle and name == "host/options.h":
+            return "a display module does not read the host's options"
+        return None
+
+    return ["src/host/window", "src/host/terminal", "src/host/web"], offence
+
+
+RULES = {"program": program_rule, "crt": crt_rule, "displays": displays_rule}
+
+
+def sources(folder):
+    return sorted(p for p in folder.rglob("*") if p.suffix in SOURCE_SUFFIXES and p.is_file())
+
+
+def check(root, rule_names):
+    """Every offence of the named rules under `root`, one line each."""
+    problems = []
+    for rule_name in rule_names:
+        folders, offence = RULES[rule_name](root)
+        files = [f for folder in folders for f in sources(root / folder)]
+        if not files:
+            problems.append(f"{rule_name}: no source files in {', '.join(folders)}")
+        for path in files:
+            lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
+            for number, line in enumerate(lines, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                angle, name = match.group(1) == "<", match.group(2).strip()
+                reason = offence(path, angle, name)
+                if reason:
+                    shown = f"<{name}>" if angle else f'"{name}"'
+                    relative = path.relative_to(root).as_posix()
+                    problems.append(f"{relative}:{number}: #include {shown}: {reason}")
+    return problems
+
+
+# The self-test's tree: each file with the includes that break a rule
+# marked "# bad" (the marker is dropped from the file).
+SELF_TEST_TREE = {
+    "tests/support/viewer_harness.h": [],
+    "src/program/plain.cpp": ['"crt/stdio.h"', '"program/plothi.h"', "<cstring>", "<vector>"],
+    "src/program/plain_tests.cpp": [
+        "<gtest/gtest.h>", "<random>", '"viewer_harness.h"', '"tools/tga_writer.h"',
+        '"crt/file_stream.h"', '"pc/machine.h" # bad',
+    ],
+    "src/program/reach.h": [
+        '"pc/hardware/types.h" # bad', '"host/run/run.h" # bad', "<cstdio> # bad",
+        "<fstream> # bad", '"viewer_harness.h" # bad', '"tools/tga_writer.h" # bad',
+    ],
+    "src/crt/conio.cpp": ['"crt/conio.h"', '"pc/machine.h"', "<cstdio>"],
+    "src/crt/hosted.h": ['"host/common/key_queue.h" # bad'],
+    "src/host/main.cpp": ['"host/options.h"'],
+    "src/host/window/monitor.h": ['"host/options.h" # bad', '"host/render/image.h"'],
+    "src/host/terminal/picture.cpp": ['"host/common/unique_fd.h"'],
+    "src/host/web/page.cpp": ['"host/options.h" # bad'],
+}
+
+
+def self_test():
+    """The check run on a small tree: it names exactly the includes that
+    break a rule, and a rule with nothing to look at fails."""
+    with tempfile.TemporaryDirectory() as scratch:
+        root = Path(scratch)
+        expected = set()
+        for name, includes in SELF_TEST_TREE.items():
+            path = root / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            lines = ["#pragma once" if name.endswith(".h") else "// a source file"]
+            for number, include in enumerate(includes, 2):
+                header, bad = include.removesuffix(" # bad"), include.endswith(" # bad")
+                # Spaces inside the directive, as a preprocessor allows them.
+                lines.append(("#  include " if number % 2 else "#include ") + header)
+                if bad:
+                    expected.add(f"{name}:{number}: #include {header}")
+            path.write_text("\n".join(lines) + "\n")
+        found = {p.split(": ", 1)[0] + ": " + p.split(": ", 2)[1]
+                 for p in check(root, RULES)}
+        failures = [f"not caught: {e}" for e in sorted(expected - found)]
+        failures += [f"wrongly reported: {f}" for f in sorted(found - expected)]
+        for file in sources(root / "src" / "crt"):
+            file.unlink()
+        if not any(p.startswith("crt: no source files") for p in check(root, ["crt"])):
+            failures.append("an empty src/crt passed")
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    if len(argv) < 2 or any(name not in RULES for name in argv[2:]):
+        print(__doc__, file=sys.stderr)
+        return 2
+    problems = check(Path(argv[1]), argv[2:] or RULES)
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
