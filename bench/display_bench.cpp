@@ -79,18 +79,25 @@ std::chrono::nanoseconds run_command(const std::vector<std::string>& args, bool 
 }
 
 // The window, drawing text in `font`, or why the benchmark is skipped.
-std::unique_ptr<pc::Host> open_window(benchmark::State& state, render::ConsoleFont& font) {
-    if (!host::graphical_display_available()) {
-        state.SkipWithError("no graphical display: run it under an X server, as bench/run.sh does");
+std::unique_ptr<pc::Host> open_window(benchmark::State& state, render::ConsoleFont& font,
+                                      host::StandardOutput& output) {
+    const host::GraphicalDisplay found = host::find_graphical_display();
+    if (found.systems.empty()) {
+        state.SkipWithError(("no graphical display (" + found.why_not +
+                             "): run it under an X server, as bench/run.sh does")
+                                .c_str());
         return nullptr;
     }
     if (font.get() == nullptr) {
         state.SkipWithError(font.why_not().c_str());
         return nullptr;
     }
+    host::DisplaySettings settings;
+    settings.output = &output;
+    settings.window_systems = found.systems;
     try {
         return std::make_unique<host::InteractiveHost>(
-            std::make_unique<host::WindowDisplay>(host::Scale::sharp, *font.get()));
+            std::make_unique<host::WindowDisplay>(settings, *font.get()));
     } catch (const std::runtime_error& error) {
         state.SkipWithError(error.what());
         return nullptr;
@@ -99,7 +106,8 @@ std::unique_ptr<pc::Host> open_window(benchmark::State& state, render::ConsoleFo
 
 void window_picture(benchmark::State& state, const ScratchDir& dir) {
     render::ConsoleFont font;
-    const std::unique_ptr<pc::Host> window = open_window(state, font);
+    host::StandardOutput output(STDOUT_FILENO);
+    const std::unique_ptr<pc::Host> window = open_window(state, font, output);
     if (!window) return;
     for (auto _ : state) set_time(state, header_key_to_picture(*window, dir));
 }
@@ -108,7 +116,8 @@ void window_picture(benchmark::State& state, const ScratchDir& dir) {
 // comes while a picture is shown: nothing to convert, upload or present.
 void window_served_again(benchmark::State& state) {
     render::ConsoleFont font;
-    const std::unique_ptr<pc::Host> window = open_window(state, font);
+    host::StandardOutput output(STDOUT_FILENO);
+    const std::unique_ptr<pc::Host> window = open_window(state, font, output);
     if (!window) return;
     pc::VideoAdapter video;
     video.set_vbe_mode(0x113);
@@ -146,11 +155,12 @@ void terminal_picture(benchmark::State& state, const ScratchDir& dir, const std:
     if (chafa.empty()) state.SetLabel("no chafa command: install the Debian package chafa");
     std::chrono::nanoseconds chafa_time{0};
     for (auto _ : state) {
-        set_time(
-            state, on_a_terminal(terminal_size, [&] {
-                host::InteractiveHost terminal(std::make_unique<host::TerminalDisplay>(form.form));
-                return header_key_to_picture(terminal, dir);
-            }));
+        set_time(state, on_a_terminal(terminal_size, [&] {
+                     host::StandardOutput output(STDOUT_FILENO);
+                     host::InteractiveHost terminal(
+                         std::make_unique<host::TerminalDisplay>(output, form.form));
+                     return header_key_to_picture(terminal, dir);
+                 }));
         if (!chafa.empty()) {
             chafa_time += on_a_terminal(terminal_size, [&] { return run_command(chafa); });
         }

@@ -26,22 +26,24 @@ OpenedDisplay headless(const DisplaySettings& settings) {
 }
 
 // The display of the module `file`, loaded only when its display is there
-// to be used (`available`, or else `why_not`).
-OpenedDisplay from_module(const char* file, bool available, const char* why_not,
-                          const DisplaySettings& settings) {
-    if (!available) return OpenedDisplay::refused(why_not);
+// to be used.
+OpenedDisplay from_module(const char* file, const DisplaySettings& settings) {
     const LoadedModule loaded = load_display_module(file);
     if (!loaded.module) return OpenedDisplay::refused(loaded.error);
     return loaded.module->open(settings);
 }
 
-OpenedDisplay window(const DisplaySettings& settings) {
-    return from_module("velmoq-window.so", graphical_display_available(), no_graphical_display,
-                       settings);
+// A window on the graphical display that `found` answered.
+OpenedDisplay window(const DisplaySettings& settings, const GraphicalDisplay& found) {
+    if (found.systems.empty()) return OpenedDisplay::refused(found.why_not);
+    DisplaySettings on_found = settings;
+    on_found.window_systems = found.systems;
+    return from_module("velmoq-window.so", on_found);
 }
 
 OpenedDisplay terminal(const DisplaySettings& settings) {
-    return from_module("velmoq-terminal.so", terminal_available(), no_terminal, settings);
+    if (!terminal_available()) return OpenedDisplay::refused(no_terminal);
+    return from_module("velmoq-terminal.so", settings);
 }
 
 constexpr char use_headless[] = "use --display=headless with a key script";
@@ -54,7 +56,7 @@ OpenedDisplay open_display(const DisplaySettings& settings) try {
         case Display::headless:
             return headless(settings);
         case Display::window:
-            if ((opened = window(settings)).host) return opened;
+            if ((opened = window(settings, find_graphical_display())).host) return opened;
             opened.why_not = "cannot open a window (" + opened.why_not +
                              "); use --display=terminal or --display=headless";
             return opened;
@@ -66,10 +68,18 @@ OpenedDisplay open_display(const DisplaySettings& settings) try {
             break;
     }
     // Whatever keeps the window from opening, where it is not a fault of
-    // its own, the terminal is the next best.
-    OpenedDisplay no_window = window(settings);
+    // its own, the terminal is the next best. A display that is named but
+    // does not answer is said: the person may expect a window there.
+    const GraphicalDisplay found = find_graphical_display();
+    OpenedDisplay no_window = window(settings, found);
     if (no_window.host || !no_window.try_next) return no_window;
-    if ((opened = terminal(settings)).host) return opened;
+    if ((opened = terminal(settings)).host) {
+        if (found.named && found.systems.empty()) {
+            opened.notices.insert(opened.notices.begin(),
+                                  "no window: " + found.why_not + "; showing on the terminal");
+        }
+        return opened;
+    }
     opened.why_not = "no window (" + no_window.why_not + ") and no terminal (" + opened.why_not +
                      ") to show the viewer on; " + use_headless;
     return opened;

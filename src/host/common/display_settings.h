@@ -25,6 +25,9 @@ struct DisplaySettings {
     render::ConsoleFont* font = nullptr;
     // Where the program's standard output goes.
     StandardOutput* output = nullptr;
+    // For a window: the window systems whose servers answered, as SDL
+    // names its video drivers ("x11,wayland").
+    std::string window_systems;
 };
 
 }  // namespace host

@@ -26,8 +26,9 @@ Size texture_size(SDL_Texture* texture) {
 
 }  // namespace
 
-Monitor::Monitor(Scale scale)
+Monitor::Monitor(Scale scale, const std::string& systems)
     : scale_(scale),
+      video_(systems),
       window_(open_window()),
       // The linear step draws into a texture first.
       renderer_(sdl::made(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE),

@@ -13,8 +13,10 @@ namespace host {
 // able to fill the display.
 class Monitor {
   public:
-    // Throws sdl::Error when SDL, the window or its renderer cannot be had.
-    explicit Monitor(Scale scale);
+    // On the first of the window `systems` (SDL's video drivers, separated
+    // by commas) that works. Throws sdl::Error when SDL, the window or its
+    // renderer cannot be had.
+    Monitor(Scale scale, const std::string& systems);
 
     // Shows `image`: one upload, one present.
     void show(const render::RgbImage& image);

@@ -15,10 +15,11 @@ class Error : public std::runtime_error {
         : std::runtime_error(call + " failed: " + SDL_GetError()) {}
 };
 
-// SDL with its video subsystem, for as long as this lives.
+// SDL with its video subsystem, for as long as this lives, on the first of
+// `drivers` (SDL's names, separated by commas) that works.
 class Video {
   public:
-    Video();
+    explicit Video(const std::string& drivers);
     ~Video() { SDL_Quit(); }
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;

@@ -16,10 +16,10 @@ Uint32 register_signal_event() {
 
 }  // namespace
 
-WindowDisplay::WindowDisplay(Scale scale, const render::Font& font, StandardOutput& output)
+WindowDisplay::WindowDisplay(const DisplaySettings& settings, const render::Font& font)
     : font_(font),
-      output_(output),
-      monitor_(scale),
+      output_(*settings.output),
+      monitor_(settings.scale, settings.window_systems),
       signal_event_(register_signal_event()),
       relay_(signals_, [type = signal_event_](int signal) {
           SDL_Event event{};

@@ -17,11 +17,11 @@ namespace host {
 // events, and the screen drawn as a VGA draws it.
 class WindowDisplay final : public InteractiveDisplay {
   public:
-    // Opens the window on the session's graphical display, showing the
-    // screen as `scale` says and text in `font`, the program's standard
-    // output going to `output`; both outlive it. Throws
-    // sdl::Error when SDL, the window or its renderer cannot be had.
-    WindowDisplay(Scale scale, const render::Font& font, StandardOutput& output);
+    // Opens the window on the graphical display that `settings` found,
+    // showing the screen as they say and text in `font`, the program's
+    // standard output going to theirs; the font and the output outlive it.
+    // Throws sdl::Error when SDL, the window or its renderer cannot be had.
+    WindowDisplay(const DisplaySettings& settings, const render::Font& font);
 
     bool draws_blink() const override { return true; }
     DisplayEvents wait(Clock::time_point until, bool for_key, KeyQueue& typed) override;

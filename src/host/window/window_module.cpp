@@ -13,7 +13,7 @@ host::OpenedDisplay open_window(const host::DisplaySettings& settings) noexcept 
         const render::Font* font = settings.font->get();
         if (font == nullptr) return host::OpenedDisplay::refused(settings.font->why_not());
         return host::OpenedDisplay::opened(std::make_unique<host::InteractiveHost>(
-            std::make_unique<host::WindowDisplay>(settings.scale, *font, *settings.output)));
+            std::make_unique<host::WindowDisplay>(settings, *font)));
     });
 }
 
