@@ -50,7 +50,8 @@ std::string piece(const Bytes& data, bool last) {
     return stored_deflate::compress(data, last);
 }
 
-// A stored block holds at most 65,535 bytes: the sizes about that border.
+// Sizes about the borders: 65,535 bytes a stored block, and 5,552 bytes
+// summed between the Adler-32 sums' reductions.
 const std::size_t sizes[] = {0, 1, 2, 5551, 5552, 5553, 65535, 65536, 65537, 3 * 65535 + 7};
 
 TEST(StoredDeflate, StreamInflatesToItsData) {
