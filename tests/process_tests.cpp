@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "fake_display_server.h"
 #include "host/module_loader.h"
 #include "viewer_harness.h"
 
 namespace {
 
+using testing_support::FakeDisplayServer;
 using testing_support::ScratchDir;
 using testing_support::slurp;
 using testing_support::tga_header;
@@ -215,19 +217,25 @@ std::string copied_executable(const std::filesystem::path& bin,
     return (bin / "velmoq").string();
 }
 
-// A display that cannot be opened: SDL is told to use a driver it lacks.
-// The session bus SDL opened first leaks when it gives up: not ours to
-// find in sanitizer builds.
-std::vector<std::string> without_a_usable_display(const std::string& velmoq, const char* display) {
-    return {"env",  "DISPLAY=:0", "SDL_VIDEODRIVER=none-such", "ASAN_OPTIONS=detect_leaks=0",
-            velmoq, display};
+// A display server that answers, on which SDL cannot open a display: it is
+// told to use a driver it lacks. The session bus SDL opened first leaks
+// when it gives up: not ours to find in sanitizer builds.
+std::vector<std::string> without_a_usable_display(const std::string& velmoq, const char* display,
+                                                  const FakeDisplayServer& server) {
+    return {"env",
+            "DISPLAY=" + server.path().string(),
+            "SDL_VIDEODRIVER=none-such",
+            "ASAN_OPTIONS=detect_leaks=0",
+            velmoq,
+            display};
 }
 
 TEST(Modules, AMissingModuleIsNamedWithTheLoadersReason) {
     ScratchDir alone;
     const std::string velmoq = copied_executable(alone.path());
+    const FakeDisplayServer server(alone.path() / "X:0", FakeDisplayServer::Manner::answers);
     Result window =
-        testing_support::run_process(without_a_usable_display(velmoq, "--display=window"));
+        testing_support::run_process(without_a_usable_display(velmoq, "--display=window", server));
     EXPECT_EQ(window.status, 2);
     EXPECT_NE(window.err.find("cannot load the display module velmoq-window.so: "),
               std::string::npos)
@@ -235,7 +243,7 @@ TEST(Modules, AMissingModuleIsNamedWithTheLoadersReason) {
     EXPECT_NE(window.err.find("cannot open shared object file"), std::string::npos) << window.err;
     // Without its module, auto goes on to the terminal (here there is none).
     Result automatic =
-        testing_support::run_process(without_a_usable_display(velmoq, "--display=auto"));
+        testing_support::run_process(without_a_usable_display(velmoq, "--display=auto", server));
     EXPECT_EQ(automatic.status, 2);
     EXPECT_NE(automatic.err.find("velmoq-window.so"), std::string::npos) << automatic.err;
     EXPECT_NE(automatic.err.find("not a terminal"), std::string::npos) << automatic.err;
@@ -245,7 +253,9 @@ TEST(Modules, AnInstalledExecutableFindsThemInItsPrivateLibraryFolder) {
     ScratchDir prefix;
     const std::string velmoq =
         copied_executable(prefix.path() / "bin", {"velmoq-window.so"}, host::module_folders[1]);
-    Result r = testing_support::run_process(without_a_usable_display(velmoq, "--display=window"));
+    const FakeDisplayServer server(prefix.path() / "X:0", FakeDisplayServer::Manner::answers);
+    Result r =
+        testing_support::run_process(without_a_usable_display(velmoq, "--display=window", server));
     EXPECT_EQ(r.status, 2);
     // Loaded, its symbols bound: SDL itself said no.
     EXPECT_NE(r.err.find("SDL_Init failed"), std::string::npos) << r.err;

@@ -6,7 +6,8 @@ manual page with groff and man, and the option lists of --help, the manual
 and the README compared. Needs no root and changes nothing outside
 temporary folders.
 
-usage: install_e2e.py BUILD_DIR SOURCE_DIR destdir|package|manual|completion
+usage: install_e2e.py BUILD_DIR SOURCE_DIR SCENARIO, or install_e2e.py --list
+for the scenarios
 """
 
 import json
@@ -160,22 +161,25 @@ def completion(source, work):
     print(f"ok: {len(cases)} completions")
 
 
+# Each scenario is given the build folder, the source folder and a
+# temporary folder of its own.
+SCENARIOS = {
+    "destdir": lambda build, source, work: destdir(build, work),
+    "package": lambda build, source, work: package(build, work),
+    "manual": lambda build, source, work: manual(build, source),
+    "completion": lambda build, source, work: completion(source, work),
+}
+
+
 def main():
-    if len(sys.argv) != 4:
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(SCENARIOS))
+        return
+    if len(sys.argv) != 4 or sys.argv[3] not in SCENARIOS:
         fail(__doc__)
     build, source, what = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve(), sys.argv[3]
     with tempfile.TemporaryDirectory() as temporary:
-        work = Path(temporary)
-        if what == "destdir":
-            destdir(build, work)
-        elif what == "package":
-            package(build, work)
-        elif what == "manual":
-            manual(build, source)
-        elif what == "completion":
-            completion(source, work)
-        else:
-            fail(__doc__)
+        SCENARIOS[what](build, source, Path(temporary))
 
 
 if __name__ == "__main__":

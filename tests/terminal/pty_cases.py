@@ -32,7 +32,7 @@ class PtyRun:
     Standard error goes to the terminal too, or to a file when
     `error_file`."""
 
-    def __init__(self, velmoq, cwd, env, controlling=True, error_file=None):
+    def __init__(self, velmoq, cwd, env, controlling=True, error_file=None, args=("--display=terminal",)):
         self.master, slave = os.openpty()
         columns, rows, width, height = SIZE
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, width, height))
@@ -48,7 +48,7 @@ class PtyRun:
                 os.dup2(slave, 1)
                 os.dup2(error, 2)
                 os.chdir(cwd)
-                os.execve(velmoq, [velmoq, "--display=terminal"], env)
+                os.execve(velmoq, [velmoq, *args], env)
             finally:
                 os._exit(127)
         os.close(slave)
@@ -237,6 +237,43 @@ def no_terminal_type_case(term):
     return case
 
 
+# A display number no X server listens on: DISPLAY left over from an
+# earlier login, or a forwarding that has gone.
+STALE_DISPLAY = ":7342"
+
+
+def stale_display_case(directory, velmoq):
+    """The default run falls back to the terminal at once, says once why,
+    and takes keys as ever."""
+    errors = os.path.join(directory, "stderr")
+    run = PtyRun(velmoq, directory, environment("xterm-256color", DISPLAY=STALE_DISPLAY), error_file=errors, args=())
+    try:
+        run.wait_for(rb"\x1b\[\?1049h")
+        run.type(b"pics\r")
+        run.wait_for(rb"Current Path")
+        run.type(b"\x1b")
+        assert run.wait_end() == 0, f"status {run.status}"
+        said = open(errors, encoding="utf-8", errors="replace").read()
+        expected = f"velmoq: no window: the X server DISPLAY={STALE_DISPLAY} names does not answer ("
+        assert said.startswith(expected) and said.count("\n") == 1, f"standard error says {said!r}"
+        assert said.rstrip().endswith("; showing on the terminal"), said
+    finally:
+        run.kill()
+
+
+def stale_display_window_case(directory, velmoq):
+    """--display=window says why there is none and ends with status 2."""
+    errors = os.path.join(directory, "stderr")
+    env = environment("xterm-256color", DISPLAY=STALE_DISPLAY)
+    run = PtyRun(velmoq, directory, env, error_file=errors, args=("--display=window",))
+    try:
+        assert run.wait_end() == 2, f"status {run.status}"
+        said = open(errors, encoding="utf-8", errors="replace").read()
+        assert said.startswith(f"velmoq: cannot open a window (the X server DISPLAY={STALE_DISPLAY} names does not answer"), said
+    finally:
+        run.kill()
+
+
 CASES = {
     # Terminals whose terminfo descriptions Debian keeps apart: drawn as
     # xterm-256color, their pictures in their own graphics.
@@ -246,6 +283,8 @@ CASES = {
     "sigterm_at_the_picture": case_signal_at_the_picture,
     "terminal_closed": terminal_closed_case(True, 128 + signal.SIGHUP, ""),
     "terminal_closed_not_controlling": terminal_closed_case(False, 4, "velmoq: the terminal has gone away"),
+    "stale_display": stale_display_case,
+    "stale_display_window": stale_display_window_case,
     "no_term": no_terminal_type_case(None),
     "dumb_term": no_terminal_type_case("dumb"),
 }

@@ -6,9 +6,11 @@ with the recorder's PNG of the same keys run headless by the native build
 (`velmoq --display=headless --keys FILE --record DIR`): the same renderer,
 so the frames must be equal, and the monitor must show them scaled.
 
-usage: web_e2e.py VELMOQ PAGE_DIR SCENARIO   (see SCENARIOS below; `build`
-builds the page with scripts/serve --build). Exits 77 (skipped), saying
-why, when emscripten or chromium is not installed."""
+usage: web_e2e.py VELMOQ WEB_BUILD_DIR SCENARIO, or web_e2e.py --list for the
+scenarios. The scenario `build` builds the page into WEB_BUILD_DIR/page
+with the CMake preset "web", as scripts/serve does into build-web; the
+others use it. Exits 77 (skipped), saying why, when emscripten or chromium
+is not installed."""
 
 import base64
 import io
@@ -431,21 +433,33 @@ SCENARIOS = {f.__name__: f for f in (browse, bad_input, many_files, end_and_rest
                                      typed_ahead)}
 
 
+def build_page(build_dir):
+    """The page built with the preset "web" into `build_dir`."""
+    for step in (["cmake", "--preset", "web", "-B", build_dir], ["cmake", "--build", build_dir]):
+        done = subprocess.run(step, cwd=devtools.SOURCE_DIR)
+        if done.returncode != 0:
+            return done.returncode
+    return 0
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(SCENARIOS))
+        return 0
     if len(sys.argv) != 4 or sys.argv[3] not in [*SCENARIOS, "build"]:
-        sys.exit(f"usage: web_e2e.py VELMOQ PAGE_DIR build|{'|'.join(SCENARIOS)}")
+        sys.exit(f"usage: web_e2e.py VELMOQ WEB_BUILD_DIR build|{'|'.join(SCENARIOS)}")
     global SAMPLES
-    velmoq, page_dir, scenario = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    velmoq, build_dir, scenario = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    page_dir = os.path.join(build_dir, "page")
     SAMPLES = os.path.join(os.path.dirname(velmoq), "samples")
-    if not shutil.which("emcmake"):
+    if not shutil.which("emcc"):
         print("skipped: no emscripten to build the page with (apt-get install emscripten)")
         return SKIPPED
     if not devtools.chromium():
         print("skipped: no chromium to run the page in (apt-get install chromium)")
         return SKIPPED
     if scenario == "build":
-        return subprocess.run([os.path.join(devtools.SOURCE_DIR, "scripts", "serve"),
-                               "--build"]).returncode
+        return build_page(build_dir)
     check(os.path.exists(os.path.join(page_dir, "velmoq.wasm")),
           f"no web page in {page_dir}: the web.build test builds it")
     scratch = tempfile.mkdtemp(prefix="velmoq-web-")

@@ -10,7 +10,7 @@ it), the blinking cursor's cell aside. Then the window is closed, a signal
 sent or the X server killed, and the exit status, standard output and
 error are checked.
 
-usage: window_e2e.py VELMOQ SCENARIO
+usage: window_e2e.py VELMOQ SCENARIO, or window_e2e.py --list for the scenarios
 """
 
 import ctypes
@@ -588,6 +588,9 @@ def run_scenario(velmoq, name):
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(SCENARIOS))
+        return 0
     if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
         sys.exit(__doc__.strip().splitlines()[-1] + "\nscenarios: " + " ".join(SCENARIOS))
     try:

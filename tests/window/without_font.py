@@ -97,7 +97,7 @@ CASES = {"window": window, "auto": automatic}
 
 def main():
     if "--list" in sys.argv[1:]:
-        print("\n".join(CASES))
+        print(";".join(CASES))
         return 0
     if len(sys.argv) != 3 or sys.argv[2] not in CASES:
         sys.exit(__doc__.strip().splitlines()[-1])

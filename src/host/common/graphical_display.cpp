@@ -95,7 +95,7 @@ std::string ask_x_server(const std::string& display, Clock::time_point deadline)
     const int number = std::atoi(name.c_str() + colon + 1);
     Connection connection;
     if (!host.empty() && host.front() == '/') {
-        connection = connect_unix(display, false, deadline);  // a socket named by its path
+        connection = connect_unix(name, false, deadline);  // a socket named by its path
     } else if (host.empty() || host == "unix") {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         connection = connect_unix(socket, true, deadline);

@@ -1,10 +1,8 @@
 #include "host/render/font_file.h"
 
-#include <zlib.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
+
+#include "host/render/file_bytes.h"
 
 namespace render {
 
@@ -13,46 +11,12 @@ namespace {
 // Console fonts are a few KB; anything far bigger is not one.
 constexpr std::size_t max_font_bytes = 1 << 20;
 
-// A file read through zlib, which passes an uncompressed file through as it is.
-class GzipFile {
-  public:
-    explicit GzipFile(const std::string& path) : path_(path), file_(gzopen(path.c_str(), "rb")) {
-        if (file_ == nullptr) {
-            throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
-        }
-    }
-    ~GzipFile() { gzclose(file_); }
-    GzipFile(const GzipFile&) = delete;
-    GzipFile& operator=(const GzipFile&) = delete;
-
-    std::vector<std::uint8_t> read_all() {
-        std::vector<std::uint8_t> data(max_font_bytes + 1);
-        std::size_t size = 0;
-        while (size < data.size()) {
-            const int got =
-                gzread(file_, data.data() + size, static_cast<unsigned>(data.size() - size));
-            if (got < 0) {
-                int code = 0;
-                throw std::runtime_error("cannot read " + path_ + ": " + gzerror(file_, &code));
-            }
-            if (got == 0) break;
-            size += static_cast<std::size_t>(got);
-        }
-        if (size > max_font_bytes)
-            throw std::runtime_error(path_ + " is too big for a console font");
-        data.resize(size);
-        return data;
-    }
-
-  private:
-    std::string path_;
-    gzFile file_;
-};
-
 }  // namespace
 
 Font load_font(const std::string& path) {
-    const std::vector<std::uint8_t> data = GzipFile(path).read_all();
+    const std::vector<std::uint8_t> data = read_file_bytes(path, max_font_bytes + 1);
+    if (data.size() > max_font_bytes)
+        throw std::runtime_error(path + " is too big for a console font");
     try {
         return parse_psf(data);
     } catch (const std::runtime_error& error) {

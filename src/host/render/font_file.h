@@ -7,7 +7,8 @@
 
 namespace render {
 
-// parse_psf of a file, gzip-compressed or not; errors name the file.
+// parse_psf of a file, gzip-compressed or not (natively: see file_bytes.h);
+// errors name the file.
 Font load_font(const std::string& path);
 
 // The first of `paths` that holds a usable font; throws std::runtime_error

@@ -1,18 +1,22 @@
 #include "host/render/png_encoder.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "host/render/stored_deflate.h"
+#include "host/render/zlib_deflate.h"
+
 namespace render {
 
 namespace {
+
+// The deflate step and its checksums, as CMake chose them: zlib's, or
+// stored blocks where the build has no zlib (the web page).
+namespace deflate = VELMOQ_PNG_DEFLATE;
 
 // What a PNG file of an image holds: its header's colour type and bit depth,
 // the palette of indexed colour, and the rows.
@@ -51,44 +55,11 @@ void file_row(const PngLayout& image, int y, std::uint8_t* out) {
     if (image.width % 2 != 0) out[pairs] = static_cast<std::uint8_t>(in[image.width - 1] << 4);
 }
 
-// zlib's compression state, released however the compression ends.
-class Deflater {
-  public:
-    // A raw deflate stream (no header, no checksum): strips of one are joined.
-    Deflater() {
-        if (deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) != Z_OK) {
-            throw std::bad_alloc();
-        }
-    }
-    ~Deflater() { deflateEnd(&z_); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-
-    // All of `in`, deflated and ended with `flush`.
-    std::string deflate(std::vector<std::uint8_t>& in, int flush) {
-        // The bound is for a finished stream; a sync flush adds an empty block.
-        std::string out(deflateBound(&z_, in.size()) + 16, '\0');
-        z_.next_in = in.data();
-        z_.avail_in = static_cast<uInt>(in.size());
-        z_.next_out = reinterpret_cast<Bytef*>(out.data());
-        z_.avail_out = static_cast<uInt>(out.size());
-        const int status = ::deflate(&z_, flush);
-        if ((status != Z_OK && status != Z_STREAM_END) || z_.avail_in != 0) {
-            throw std::runtime_error("zlib could not compress a PNG file's rows");
-        }
-        out.resize(out.size() - z_.avail_out);
-        return out;
-    }
-
-  private:
-    z_stream z_{};
-};
-
 // Some of the image's rows, filtered and deflated: a piece of the file's one
 // deflate stream, and the Adler-32 checksum of what it holds.
 struct Strip {
     std::string deflated;
-    uLong adler;
+    std::uint32_t adler;
     std::size_t length;
 };
 
@@ -107,9 +78,7 @@ Strip deflate_strip(const PngLayout& image, int first, int end, bool last) {
             *out++ = static_cast<std::uint8_t>(row[i] - above[i]);
         std::swap(row, above);
     }
-    const uLong adler =
-        adler32(adler32(0, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
-    return {Deflater().deflate(filtered, last ? Z_FINISH : Z_SYNC_FLUSH), adler, filtered.size()};
+    return {deflate::compress(filtered, last), deflate::adler32(filtered), filtered.size()};
 }
 
 // Compressing is nearly all a PNG file's cost, so strips of rows are
@@ -138,8 +107,7 @@ std::string compressed_rows(const PngLayout& image) {
     for (std::future<Strip>& other : others) {
         const Strip strip = other.get();
         stream += strip.deflated;
-        joined.adler =
-            adler32_combine(joined.adler, strip.adler, static_cast<z_off_t>(strip.length));
+        joined.adler = deflate::adler32_combine(joined.adler, strip.adler, strip.length);
     }
     for (int shift = 24; shift >= 0; shift -= 8) stream += static_cast<char>(joined.adler >> shift);
     return stream;
@@ -156,9 +124,8 @@ void append_chunk(std::string& file, const char (&type)[5], const std::string& d
     const std::size_t start = file.size();
     file.append(type, 4);
     file += data;
-    append_u32(file,
-               static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(&file[start]),
-                                                static_cast<uInt>(file.size() - start))));
+    append_u32(file, deflate::crc32({reinterpret_cast<const std::uint8_t*>(&file[start]),
+                                     file.size() - start}));
 }
 
 std::string encode(const PngLayout& image) {
