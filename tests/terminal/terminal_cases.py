@@ -35,14 +35,16 @@ def make_pictures(directory):
 
 
 class Run:
-    """velmoq started from the pane's shell, which reports how it ended."""
+    """velmoq started from the pane's shell, which reports how it ended: one
+    job, so that stopping it (Ctrl-Z) stops the report too, and `fg` goes
+    on with both."""
 
     def __init__(self, pane, velmoq, directory, display="terminal", env=""):
         self.pane = pane
         self.pidfile = os.path.join(directory, "velmoq.pid")
         modes = "$(stty -a | tr ' ;' '\\n\\n' | grep -xE -- '-?(icanon|echo)' | tr '\\n' ' ')"
-        pane.type(f"sh -c 'echo $$ > {self.pidfile}; exec {env} {velmoq} --display={display}'; "
-                  f"s=$?; echo \"END status=$s modes={modes}\"")
+        pane.type(f"(sh -c 'echo $$ > {self.pidfile}; exec {env} {velmoq} --display={display}'; "
+                  f"s=$?; echo \"END status=$s modes={modes}\")")
         pane.keys("Enter")
 
     def signal(self, number):
@@ -193,11 +195,33 @@ def redrawn_after_sigcont(screen, shown):
     return case
 
 
+def case_stopped_and_continued(pane, run, term):
+    """Ctrl-Z hands the terminal back to the shell; `fg` sets it up again as
+    at the start, keypad mode too, before a key is typed: the first key can
+    be a cursor key."""
+    menu(pane)
+    pane.keys("C-z")
+    pane.wait_for_text("Stopped")
+    assert pane.flag("alternate_on") == "0", "the shell is not back on its screen"
+    pane.type("fg")
+    pane.keys("Enter")
+    pane.wait_for_text(FOOTER, row=24)
+    deadline = time.monotonic() + 10
+    while pane.flag("keypad_cursor_flag") != "1":
+        assert time.monotonic() < deadline, "the cursor keys are not in keypad mode again"
+        time.sleep(0.05)
+    assert pane.flag("alternate_on") == "1" and pane.flag("cursor_flag") == "0"
+    pane.keys("Down", "Tab")
+    wait_highlight(pane, term, "THREE.TGA")
+    pane.keys("Escape")
+    run.expect_handed_back(0)
+
+
 def case_farewell(pane, run, term):
     menu(pane)
     pane.keys("Escape")
     rows = run.expect_handed_back(0)
-    command = next(i for i, r in enumerate(rows) if r.startswith("$ sh -c"))
+    command = next(i for i, r in enumerate(rows) if r.startswith("$ (sh -c"))
     end = next(i for i, r in enumerate(rows) if r.startswith("END status="))
     assert FAREWELL in rows[command + 1:end], rows[command:end + 1]
 
@@ -245,6 +269,7 @@ CASES = {
     "picture_and_back": (case_picture_and_back, {}),
     "picture_follows_resize": (case_picture_follows_resize, {}),
     "farewell": (case_farewell, {}),
+    "stopped_and_continued": (case_stopped_and_continued, {}),
     "too_small": (case_too_small, {"width": 60, "height": 20}),
     "menu_redrawn_after_sigcont": (redrawn_after_sigcont(menu, lambda rows: FOOTER in rows[23]),
                                    {}),

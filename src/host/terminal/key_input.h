@@ -20,6 +20,9 @@ class KeyInput {
     // so); false when nothing came: at the end of input, when the terminal
     // has gone.
     bool read(KeyQueue& typed);
+    // Back from being stopped: puts the terminal in keypad mode again, as
+    // at the start, and takes into `typed` what it sent meanwhile.
+    void resume(KeyQueue& typed) { read(typed); }
 
   private:
     struct Delete {

@@ -58,16 +58,22 @@ DisplayEvents TerminalDisplay::wait(Clock::time_point until, bool, KeyQueue& typ
             throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
         }
         if (fds[0].revents != 0) {
+            bool resumed = false;
             for (int signal : signals_.take()) {
                 if ((events.end = ending_status(signal))) return events;
                 // Resized, or back from being stopped: the terminal may have
                 // changed size or been drawn on meanwhile.
                 events.redraw = true;
+                resumed = resumed || signal == SIGCONT;
             }
             if (events.redraw) {
                 session_.resize();
                 text_.invalidate();
             }
+            // Curses gave the terminal back as it was while the program was
+            // stopped, and sets its keypad mode again only as it reads a key:
+            // the first key typed would come in the other mode's sequences.
+            if (resumed) input_.resume(typed);
         }
         if (fds[1].revents != 0 && !input_.read(typed)) {
             // The terminal has gone. The controlling terminal's end is a
