@@ -281,7 +281,7 @@ CASES = {
     "foot_sixels": graphics_case("foot", rb"\x1bP[0-9;]*q"),
     "truecolor_symbols": graphics_case("xterm-256color", rb"\x1b\[38;2;\d+;\d+;\d+m", {"COLORTERM": "truecolor"}),
     "sigterm_at_the_picture": case_signal_at_the_picture,
-    "terminal_closed": terminal_closed_case(True, 128 + signal.SIGHUP, ""),
+    "terminal_closed": terminal_closed_case(True, 128 + signal.SIGHUP, "velmoq: the terminal has gone away"),
     "terminal_closed_not_controlling": terminal_closed_case(False, 4, "velmoq: the terminal has gone away"),
     "stale_display": stale_display_case,
     "stale_display_window": stale_display_window_case,

@@ -2,11 +2,13 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
+#include "host/common/report.h"
 #include "host/host_failure.h"
 #include "host/render/frame_image.h"
 
@@ -25,7 +27,27 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
+constexpr char gone_away[] = "the terminal has gone away";
+
+// Whether `a` and `b` are the same terminal.
+bool same_terminal(int a, int b) {
+    struct stat first;
+    struct stat second;
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
+           S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
+}
+
 }  // namespace
+
+bool TerminalDisplay::hung_up() const {
+    pollfd input{input_.fd(), 0, 0};
+    return poll(&input, 1, 0) == 1 && (input.revents & POLLHUP) != 0;
+}
+
+void TerminalDisplay::say_gone() const {
+    // Where standard error is that terminal, there is no one to tell.
+    if (!same_terminal(STDERR_FILENO, input_.fd())) report(gone_away);
+}
 
 TerminalDisplay::TerminalDisplay(StandardOutput& output, PictureForm form)
     : output_(output), picture_(session_.utf8(), form) {
@@ -60,7 +82,10 @@ DisplayEvents TerminalDisplay::wait(Clock::time_point until, bool, KeyQueue& typ
         if (fds[0].revents != 0) {
             bool resumed = false;
             for (int signal : signals_.take()) {
-                if ((events.end = ending_status(signal))) return events;
+                if ((events.end = ending_status(signal))) {
+                    if (signal == SIGHUP && hung_up()) say_gone();
+                    return events;
+                }
                 // Resized, or back from being stopped: the terminal may have
                 // changed size or been drawn on meanwhile.
                 events.redraw = true;
@@ -79,10 +104,11 @@ DisplayEvents TerminalDisplay::wait(Clock::time_point until, bool, KeyQueue& typ
             // The terminal has gone. The controlling terminal's end is a
             // hang-up, whose SIGHUP may come a moment after.
             if (controlling_) {
+                say_gone();
                 events.end = ending_status(SIGHUP);
                 return events;
             }
-            throw HostFailure("the terminal has gone away");
+            throw HostFailure(gone_away);
         }
         return events;
     }

@@ -36,6 +36,12 @@ class TerminalDisplay final : public InteractiveDisplay {
     void standard_output(std::string_view text) override { output_.write(text); }
 
   private:
+    // Whether the terminal has hung up.
+    bool hung_up() const;
+    // Tells the person that the controlling terminal has gone, where
+    // standard error is elsewhere and can say it.
+    void say_gone() const;
+
     StandardOutput& output_;
     // Before curses starts, which then leaves these signals alone.
     SignalWatcher signals_{SIGWINCH, SIGCONT};
