@@ -75,30 +75,51 @@ AliasStem alias_stem(std::string_view name) {
     return stem;
 }
 
-// Hands out aliases that no name of the directory has yet. Remembers, for
-// each stem, the number to try next, so that a directory full of similar
-// long names is aliased in linear time.
+// Hands out aliases that no name of the directory has yet: for each name,
+// the lowest number N whose BASE~N.EXT is free. The alias of a number of d
+// digits is the same for every stem whose first 7 - d characters and
+// extension agree: such a family shares one counter, the lowest number of
+// its digits not known to be taken, so that a directory of many long names
+// alike is aliased in time linear in its size (a counter for each stem
+// alone would try again every number the stem's neighbours took).
 class AliasMaker {
   public:
     explicit AliasMaker(std::unordered_set<std::string>& taken) : taken_(taken) {}
 
     std::string alias(std::string_view real_name) {
         const AliasStem stem = alias_stem(real_name);
-        unsigned& number = next_number_[stem.base + '.' + stem.extension];
-        for (;;) {
-            std::string candidate = numbered(stem, ++number);
-            if (taken_.insert(candidate).second) {
-                return candidate;
+        unsigned first = 1;  // the lowest number of `digits` digits
+        for (unsigned digits = 1;; ++digits, first *= 10) {
+            const unsigned past = first * 10;  // the lowest of one digit more
+            const std::string prefix = stem.base.substr(0, family_base(digits));
+            unsigned& number = next_number_[family_key(prefix, stem.extension, digits)];
+            number = std::max(number, first);
+            for (; number < past; ++number) {
+                std::string candidate = numbered(prefix, stem.extension, number);
+                if (taken_.insert(candidate).second) {
+                    ++number;
+                    return candidate;
+                }
             }
         }
     }
 
   private:
-    static std::string numbered(const AliasStem& stem, unsigned number) {
-        const std::string tail = '~' + std::to_string(number);
-        std::string name = stem.base.substr(0, max_base - std::min(tail.size(), max_base)) + tail;
-        if (!stem.extension.empty()) {
-            name += '.' + stem.extension;
+    // How much of the base stands before a tail "~N" of N's `digits`.
+    static std::size_t family_base(unsigned digits) {
+        return max_base - std::min<std::size_t>(digits + 1, max_base);
+    }
+
+    static std::string family_key(const std::string& prefix, const std::string& extension,
+                                  unsigned digits) {
+        return prefix + '.' + extension + '.' + std::to_string(digits);
+    }
+
+    static std::string numbered(const std::string& prefix, const std::string& extension,
+                                unsigned number) {
+        std::string name = prefix + '~' + std::to_string(number);
+        if (!extension.empty()) {
+            name += '.' + extension;
         }
         return name;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -142,6 +143,68 @@ TEST(DosNames, AliasesStayUniqueValidAndShortInALargeDirectory) {
         if (is_short_name(real[i])) {
             EXPECT_EQ(shown[i], real[i]);
         }
+    }
+}
+
+// The aliases as the rule says them, the slow way: for each name that needs
+// one, in order, the lowest N whose BASE~N.EXT no name has yet, BASE the
+// name's alias stem cut to leave room for "~N".
+std::vector<std::string> aliases_by_the_rule(const std::vector<std::string>& real) {
+    std::vector<std::string> result(real.size());
+    std::unordered_set<std::string> taken;
+    std::vector<std::size_t> aliased;
+    for (std::size_t i = 0; i < real.size(); ++i) {
+        if (is_short_name(real[i]) && taken.insert(dos_upper(real[i])).second) {
+            result[i] = dos_upper(real[i]);
+        } else {
+            aliased.push_back(i);
+        }
+    }
+    for (std::size_t i : aliased) {
+        // The stem: what stands before the ~ of the name's alias in a folder
+        // of its own, or, for a valid name, its base cut to 6.
+        const std::string alone = short_names({real[i]}).front();
+        const std::size_t dot = alone.find('.');
+        const std::size_t tilde = alone.rfind('~', dot);
+        const std::string base = tilde == std::string::npos
+                                     ? alone.substr(0, std::min<std::size_t>(dot, 6))
+                                     : alone.substr(0, tilde);
+        const std::string extension = dot == std::string::npos ? "" : alone.substr(dot);
+        for (unsigned n = 1;; ++n) {
+            const std::string tail = "~" + std::to_string(n);
+            const std::string candidate = base.substr(0, 8 - tail.size()) + tail + extension;
+            if (taken.insert(candidate).second) {
+                result[i] = candidate;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+TEST(DosNames, AliasesAreThoseOfTheRuleInFoldersOfSimilarNames) {
+    std::mt19937 random(20261224);
+    for (int folder = 0; folder < 40; ++folder) {
+        std::vector<std::string> real;
+        const int stems = 1 + static_cast<int>(random() % 60);
+        for (int stem = 0; stem < stems; ++stem) {
+            // Stems that share their first letters, many names each.
+            std::string name = "pic";
+            for (int letter = 0; letter < 3; ++letter) {
+                name += static_cast<char>('a' + random() % 3);
+            }
+            const int names = 1 + static_cast<int>(random() % 40);
+            for (int i = 0; i < names; ++i) {
+                real.push_back(name + " " + std::to_string(i) + (random() % 4 ? ".tga" : ""));
+            }
+        }
+        // Real names that are aliases the others would take.
+        for (const char* taken : {"PICAA~10.TGA", "PICA~100.TGA", "PICAAA~1.TGA", "picab~12"}) {
+            if (random() % 2) real.emplace_back(taken);
+        }
+        std::sort(real.begin(), real.end());
+        real.erase(std::unique(real.begin(), real.end()), real.end());
+        ASSERT_EQ(short_names(real), aliases_by_the_rule(real)) << "folder " << folder;
     }
 }
 
