@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
     }
     try {
         return run(parsed.options);
+    } catch (const host::RefusedOptions& refusal) {
+        host::report(refusal.what());
+        return host::exit_bad_options;
     } catch (const host::HostFailure& failure) {
         host::report(failure.what());
         return host::exit_host_failure;
