@@ -33,6 +33,7 @@ ScriptRead FdKeySource::read(std::span<char> buffer) {
 }
 
 std::optional<int> FdKeySource::ended() {
+    if (ended_ || !signals_.pending()) return ended_;
     for (int signal : signals_.take()) {
         if (!ended_) ended_ = ending_status(signal);
     }

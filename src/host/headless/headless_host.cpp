@@ -8,6 +8,9 @@ namespace host {
 
 std::optional<int> HeadlessHost::pump(pc::Keyboard& keys, const pc::VideoAdapter&, bool wait) {
     if (!wait || !keys.empty()) return std::nullopt;
+    // A signal ends the run between any two keys, also while the script
+    // keeps them coming.
+    if (const std::optional<int> status = script_.ended()) return status;
     const ScriptKey next = script_.next();
     if (next.ended) return next.ended;
     keys.push(next.key);
