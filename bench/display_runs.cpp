@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/exit_status.h"
 #include "host/headless/key_script.h"
 #include "host/run/run.h"
 #include "pc/hardware/keyboard.h"
@@ -41,8 +40,9 @@ class ScriptedDisplay final : public pc::Host {
         // The display is served as between keys, without waiting for one.
         if (const std::optional<int> status = display_.pump(keys, video, false)) return status;
         if (!wait || !keys.empty()) return std::nullopt;
-        if (script_.empty()) return host::exit_keys_ran_out;
-        keys.push(script_.next());
+        const host::ScriptKey next = script_.next();
+        if (next.ended) return next.ended;
+        keys.push(next.key);
         if (++given_ == timed_) pressed_ = Clock::now();
         return std::nullopt;
     }

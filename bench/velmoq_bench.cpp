@@ -166,6 +166,8 @@ void register_whole_runs(const ScratchDir& dir) {
         [typed, record_dir](benchmark::State& state) {
             const std::size_t header = typed.menu_screen + 1;
             for (auto _ : state) {
+                // The recorder takes only a folder without a recording.
+                std::filesystem::remove_all(record_dir);
                 const TimedRun run = timed_run(typed.keys + "\r x\x1b", record_dir, header);
                 const auto shown = run.screens.at(header) - run.screens.at(header - 1);
                 state.SetIterationTime(shown.count() * 1e-9);

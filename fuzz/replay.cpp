@@ -1,5 +1,5 @@
-// Shows each file named on the command line (or each file of a directory
-// named there) as the fuzz target does: the inputs the fuzzer once found
+// Passes each file named on the command line (or each file of a directory
+// named there) through what the fuzz target tries it on: the inputs the fuzzer once found
 // faults with, replayed in every build, under the sanitizers where the
 // build has them.
 
@@ -10,15 +10,15 @@
 #include <iterator>
 #include <vector>
 
-#include "fuzz/show_bytes.h"
+#include "fuzz/fuzz_pass.h"
 
 namespace {
 
-void show_file(const std::filesystem::path& path) {
+void show_file(FuzzPass& pass, const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     if (!in.good() && !in.eof()) throw std::runtime_error("cannot read " + path.string());
-    show_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    pass.run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 }  // namespace
@@ -26,17 +26,18 @@ void show_file(const std::filesystem::path& path) {
 int main(int argc, char** argv) {
     int shown = 0;
     try {
+        FuzzPass pass;
         for (int i = 1; i < argc; ++i) {
             const std::filesystem::path path = argv[i];
             if (!std::filesystem::is_directory(path)) {
-                show_file(path);
+                show_file(pass, path);
                 ++shown;
                 continue;
             }
             for (const auto& entry : std::filesystem::directory_iterator(path)) {
                 if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
                     continue;
-                show_file(entry.path());
+                show_file(pass, entry.path());
                 ++shown;
             }
         }

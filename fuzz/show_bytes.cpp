@@ -34,7 +34,8 @@ class ByteHandle : public pc::dos::FileHandle {
 
 }  // namespace
 
-void show_bytes(const std::uint8_t* data, std::size_t size) {
+void show_bytes(const std::uint8_t* data, std::size_t size,
+                const std::function<void(const pc::VideoAdapter&)>& shown) {
     host::HeadlessHost host("", nullptr);
     pc::Machine machine(host);
     load_velmoq(machine);
@@ -46,4 +47,5 @@ void show_bytes(const std::uint8_t* data, std::size_t size) {
     } catch (const pc::ProgramExit&) {
         // Set_Vid ends the program when the adapter refuses the mode.
     }
+    if (shown) shown(machine.video());
 }

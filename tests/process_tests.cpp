@@ -134,7 +134,8 @@ TEST(Executable, HeadlessRunRecordsEachWaitAndEndsWithTheFarewell) {
 TEST(Executable, ARecorderThatCannotWriteEndsWithStatusFour) {
     ScratchDir dir;
     dir.write("file", "");
-    std::filesystem::create_directories(dir.path() / "rec" / "0001.json");
+    // A folder in the way of the first screen's PNG, as it is written.
+    std::filesystem::create_directories(dir.path() / "rec" / ".0001.png.part");
     const struct {
         std::filesystem::path record;
         std::string message;
@@ -142,7 +143,7 @@ TEST(Executable, ARecorderThatCannotWriteEndsWithStatusFour) {
         {dir.path() / "file" / "rec", "velmoq: cannot make the recording folder " +
                                           (dir.path() / "file" / "rec").string() +
                                           ": Not a directory\n"},
-        {dir.path() / "rec", "velmoq: cannot write " + (dir.path() / "rec" / "0001.json").string() +
+        {dir.path() / "rec", "velmoq: cannot write " + (dir.path() / "rec" / "0001.png").string() +
                                  ": Is a directory\n"},
     };
     for (const auto& c : cases) {

@@ -12,4 +12,12 @@ class HostFailure : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Options that turn out unusable only as the run is put together, before
+// the program starts and before any display opens (a recording folder that
+// already holds a recording): the run ends with exit_bad_options.
+class RefusedOptions : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace host

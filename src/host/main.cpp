@@ -34,8 +34,13 @@ int run(const host::Options& options, host::StandardOutput& output) {
     std::optional<host::DirectoryRecorder> recorder;
     if (options.record) recorder.emplace(*options.record, font);
 
-    host::OpenedDisplay display =
-        host::open_display({options.display, options.scale, options.keys, &font, &output});
+    host::DisplaySettings settings;
+    settings.display = options.display;
+    settings.scale = options.scale;
+    settings.keys = options.keys;
+    settings.font = &font;
+    settings.output = &output;
+    host::OpenedDisplay display = host::open_display(settings);
     if (!display.host) {
         host::report(display.why_not);
         return host::exit_bad_options;
@@ -88,6 +93,9 @@ int main(int argc, char** argv) {
     int status = host::exit_host_failure;
     try {
         status = serve(parsed.options, output);
+    } catch (const host::RefusedOptions& refusal) {
+        host::report(refusal.what());
+        status = host::exit_bad_options;
     } catch (const host::HostFailure& failure) {
         host::report(failure.what());
     } catch (const std::exception& error) {

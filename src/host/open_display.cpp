@@ -1,11 +1,8 @@
 #include "host/open_display.h"
 
-#include <fstream>
-#include <iostream>
-#include <sstream>
-
 #include "host/common/graphical_display.h"
 #include "host/common/terminal_available.h"
+#include "host/headless/fd_key_source.h"
 #include "host/headless/headless_host.h"
 #include "host/module_loader.h"
 
@@ -14,15 +11,10 @@ namespace host {
 namespace {
 
 OpenedDisplay headless(const DisplaySettings& settings) {
-    std::stringstream script;
-    if (settings.keys) {
-        std::ifstream file(*settings.keys, std::ios::binary);
-        if (!file) return OpenedDisplay::refused("cannot read the key script " + *settings.keys);
-        script << file.rdbuf();
-    } else {
-        script << std::cin.rdbuf();
-    }
-    return OpenedDisplay::opened(std::make_unique<HeadlessHost>(script.str(), settings.output));
+    OpenedKeyScript script = open_key_script(settings.keys);
+    if (!script.source) return OpenedDisplay::refused(script.why_not);
+    return OpenedDisplay::opened(
+        std::make_unique<HeadlessHost>(KeyScript(std::move(script.source)), settings.output));
 }
 
 // The display of the module `file`, loaded only when its display is there

@@ -81,15 +81,14 @@ int exit_status(int status) {
 
 }  // namespace
 
-ProcessRun run_process(const std::vector<std::string>& argv, const std::string& input,
-                       const std::filesystem::path& directory) {
-    ScratchDir io;
-    io.write("in", input);
-    const std::string in = (io.path() / "in").string(), out = (io.path() / "out").string(),
-                      err = (io.path() / "err").string();
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
+StartedProcess::StartedProcess(const std::vector<std::string>& argv, const std::string& input,
+                               const std::filesystem::path& directory) {
+    io_.write("in", input);
+    const std::string in = (io_.path() / "in").string(), out = (io_.path() / "out").string(),
+                      err = (io_.path() / "err").string();
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
         // A group of its own, so that the hang guard ends whatever it started.
         setpgid(0, 0);
         dup2(open(in.c_str(), O_RDONLY), 0);
@@ -104,23 +103,48 @@ ProcessRun run_process(const std::vector<std::string>& argv, const std::string& 
         execvp(words[0], words.data());
         _exit(127);
     }
-    setpgid(pid, pid);
+    setpgid(pid_, pid_);
+}
+
+StartedProcess::~StartedProcess() {
+    if (waited_) return;
+    kill(-pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
+void StartedProcess::signal(int signal) const {
+    kill(pid_, signal);
+}
+
+bool StartedProcess::running() const {
+    siginfo_t info{};
+    // Left to wait() to reap.
+    return waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+ProcessRun StartedProcess::wait() {
     ProcessRun run;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + hang_guard;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             run.hung = true;
-            kill(-pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            kill(-pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    waited_ = true;
     run.status = exit_status(status);
-    run.out = slurp(out);
-    run.err = slurp(err);
+    run.out = slurp(io_.path() / "out");
+    run.err = slurp(io_.path() / "err");
     return run;
+}
+
+ProcessRun run_process(const std::vector<std::string>& argv, const std::string& input,
+                       const std::filesystem::path& directory) {
+    return StartedProcess(argv, input, directory).wait();
 }
 
 std::vector<std::string> velmoq_command(const std::vector<std::string>& args) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -78,6 +80,31 @@ struct ProcessRun {
     bool hung = false;  // still running after the hang guard's minutes, and killed
     std::string out;
     std::string err;
+};
+
+// A command started as run_process starts it and not yet waited for, for a
+// test that drives it live or signals it; killed with its process group
+// if it is never waited for.
+class StartedProcess {
+  public:
+    StartedProcess(const std::vector<std::string>& argv, const std::string& input = "",
+                   const std::filesystem::path& directory = {});
+    ~StartedProcess();
+    StartedProcess(const StartedProcess&) = delete;
+    StartedProcess& operator=(const StartedProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Sends `signal` to the command itself.
+    void signal(int signal) const;
+    // Whether it has not ended yet.
+    bool running() const;
+    // Waits for it to end (killing it after the hang guard's minutes).
+    ProcessRun wait();
+
+  private:
+    ScratchDir io_;
+    pid_t pid_ = -1;
+    bool waited_ = false;
 };
 
 // Runs `argv` (its first word looked up in PATH) with `input` on standard

@@ -17,11 +17,15 @@ constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // A signal handler reaches its pipe only through a variable of the process.
 std::atomic<int> handler_fd{-1};
+// Set once a signal's byte is on the pipe, cleared as the pipe is read.
+std::atomic<bool> signal_pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set in a signal handler");
 
 void note_signal(int signal) {
     const int saved_errno = errno;
     const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const auto written = write(handler_fd.load(), &byte, 1);
+    signal_pending.store(true);
     errno = saved_errno;
 }
 
@@ -56,9 +60,16 @@ SignalWatcher::SignalWatcher(std::initializer_list<int> also)
 SignalWatcher::~SignalWatcher() {
     for (const auto& [signal, previous] : previous_) sigaction(signal, &previous, nullptr);
     handler_fd.store(-1);
+    signal_pending.store(false);
+}
+
+bool SignalWatcher::pending() const {
+    return signal_pending.load();
 }
 
 std::vector<int> SignalWatcher::take() {
+    // Before the pipe is read: a signal that comes meanwhile stays pending.
+    signal_pending.store(false);
     std::vector<int> signals;
     unsigned char bytes[64];
     ssize_t count;

@@ -30,6 +30,9 @@ class SignalWatcher {
 
     // Readable while signals are waiting to be taken.
     int fd() const { return pipe_.read.get(); }
+    // Whether signals may be waiting to be taken, without a system call:
+    // cheap enough to ask between any two keys.
+    bool pending() const;
     // The signals that came since the last call, in order.
     std::vector<int> take();
 

@@ -17,14 +17,17 @@ bool readable(int fd) {
 TEST(SignalWatcher, SignalsWakeThePipeInOrder) {
     SignalWatcher signals{SIGWINCH, SIGCONT};
     EXPECT_FALSE(readable(signals.fd()));
+    EXPECT_FALSE(signals.pending());
     raise(SIGTERM);
     raise(SIGWINCH);
     raise(SIGHUP);
     raise(SIGINT);
     raise(SIGCONT);
     EXPECT_TRUE(readable(signals.fd()));
+    EXPECT_TRUE(signals.pending());
     EXPECT_EQ(signals.take(), (std::vector<int>{SIGTERM, SIGWINCH, SIGHUP, SIGINT, SIGCONT}));
     EXPECT_FALSE(readable(signals.fd()));
+    EXPECT_FALSE(signals.pending());
     EXPECT_TRUE(signals.take().empty());
 }
 

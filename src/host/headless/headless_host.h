@@ -13,8 +13,11 @@ namespace host {
 class HeadlessHost final : public pc::Host {
   public:
     // Standard output goes to `out` as well, unless it is null.
+    explicit HeadlessHost(KeyScript script, StandardOutput* out)
+        : script_(std::move(script)), out_(out) {}
+    // The script given as bytes, as tests and benchmarks give it.
     explicit HeadlessHost(std::string_view script, StandardOutput* out)
-        : script_(script), out_(out) {}
+        : HeadlessHost(KeyScript(script), out) {}
 
     void present(const pc::VideoAdapter&) override {}
     std::optional<int> pump(pc::Keyboard& keys, const pc::VideoAdapter& video, bool wait) override;

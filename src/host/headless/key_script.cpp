@@ -1,25 +1,32 @@
 #include "host/headless/key_script.h"
 
+#include "host/exit_status.h"
 #include "pc/hardware/keyboard.h"
 
 namespace host {
 
-KeyScript::KeyScript(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const BYTE code = static_cast<BYTE>(bytes[i]);
-        if (code != 0) {
-            keys_.push_back(pc::ascii_key(code));
-        } else if (i + 1 < bytes.size()) {
-            keys_.push_back(pc::bios_key(static_cast<BYTE>(bytes[++i]), 0));
-        }
-        // A 0 at the very end has no scan code: no key.
-    }
+ScriptKey KeyScript::next() {
+    std::optional<int> ended;
+    const int code = take(ended);
+    if (code < 0) return {0, ended};
+    if (code != 0) return {pc::ascii_key(static_cast<BYTE>(code)), std::nullopt};
+    // A 0 at the very end has no scan code: no key.
+    const int scan = take(ended);
+    if (scan < 0) return {0, ended};
+    return {pc::bios_key(static_cast<BYTE>(scan), 0), std::nullopt};
 }
 
-WORD KeyScript::next() {
-    WORD key = keys_.front();
-    keys_.pop_front();
-    return key;
+int KeyScript::take(std::optional<int>& ended) {
+    if (next_ == end_) {
+        const ScriptRead read = source_->read(buffer_);
+        if (read.ended || read.count == 0) {
+            ended = read.ended.value_or(exit_keys_ran_out);
+            return -1;
+        }
+        next_ = 0;
+        end_ = read.count;
+    }
+    return static_cast<unsigned char>(buffer_[next_++]);
 }
 
 }  // namespace host

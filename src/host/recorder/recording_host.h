@@ -30,15 +30,20 @@ class RecordingHost final : public ForwardingHost {
     bool shown_ = false;
 };
 
-// Writes each screen it is given as DIR/NNNN.json and DIR/NNNN.png.
+// Writes each screen it is given as DIR/NNNN.json and DIR/NNNN.png, each
+// file under a temporary dot-name first and renamed into place, the PNG
+// before the JSON: the folder only ever holds whole pairs, also when a
+// write fails or the run ends meanwhile.
 class DirectoryRecorder {
   public:
     // Creates `dir` when it does not exist, and draws text screens in
-    // `font`, which outlives it; throws HostFailure when it cannot make the
-    // folder, or when there is no console font.
+    // `font`, which outlives it. Throws RefusedOptions when `dir` already
+    // holds a recording (whose files it never touches), HostFailure when it
+    // cannot make or read the folder, or when there is no console font.
     DirectoryRecorder(std::filesystem::path dir, render::ConsoleFont& font);
 
-    // Throws HostFailure when a file cannot be written.
+    // Throws HostFailure when a file cannot be written; what it had begun
+    // of that screen is removed again.
     void operator()(const pc::VideoAdapter& video);
 
   private:

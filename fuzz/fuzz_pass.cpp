@@ -1,0 +1,98 @@
+#include "fuzz/fuzz_pass.h"
+
+#include <png.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/show_bytes.h"
+#include "host/headless/key_script.h"
+#include "host/recorder/recording_host.h"
+
+namespace {
+
+[[noreturn]] void fault(const std::string& what) {
+    std::fprintf(stderr, "fuzz pass: %s\n", what.c_str());
+    std::abort();
+}
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The width and height of the PNG `bytes`, decoded whole.
+std::pair<int, int> decoded_size(const std::string& bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        fault(std::string("a recorded PNG does not decode: ") + image.message);
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        fault(std::string("a recorded PNG does not decode: ") + image.message);
+    }
+    return {static_cast<int>(image.width), static_cast<int>(image.height)};
+}
+
+// Checks the one pair the recorder wrote into `dir`, and removes it.
+void check_recorded(const std::filesystem::path& dir) {
+    const std::filesystem::path json_file = dir / "0001.json", png_file = dir / "0001.png";
+    nlohmann::json screen;
+    try {
+        screen = nlohmann::json::parse(slurp(json_file));
+    } catch (const nlohmann::json::exception& error) {
+        fault(std::string("a recorded JSON does not parse: ") + error.what());
+    }
+    const auto [width, height] = decoded_size(slurp(png_file));
+    if (!screen.contains("text") &&
+        (screen.at("width") != width || screen.at("height") != height)) {
+        fault("a recorded picture's PNG is not at its mode's size");
+    }
+    std::filesystem::remove(json_file);
+    std::filesystem::remove(png_file);
+    if (!std::filesystem::is_empty(dir)) fault("the recorder left more than its pair");
+}
+
+// The keys of `bytes` read as a key script in reads of `piece` bytes.
+std::vector<WORD> keys_of(std::string_view bytes, std::size_t piece) {
+    host::KeyScript script(std::make_unique<host::BytesSource>(bytes, piece));
+    std::vector<WORD> keys;
+    for (host::ScriptKey next = script.next(); !next.ended; next = script.next()) {
+        keys.push_back(next.key);
+    }
+    return keys;
+}
+
+}  // namespace
+
+FuzzPass::FuzzPass() {
+    std::string path = (std::filesystem::temp_directory_path() / "velmoq-fuzz-XXXXXX").string();
+    if (mkdtemp(path.data()) == nullptr) fault("no scratch folder");
+    scratch_ = path;
+}
+
+FuzzPass::~FuzzPass() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_, ignored);
+}
+
+void FuzzPass::run(const std::uint8_t* data, std::size_t size) {
+    show_bytes(data, size, [this](const pc::VideoAdapter& video) {
+        host::DirectoryRecorder record(scratch_, font_);
+        record(video);
+        check_recorded(scratch_);
+    });
+    if (size == 0) return;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (keys_of(bytes, 1 + data[0]) != keys_of(bytes, size)) {
+        fault("the key script's keys change with where its reads split it");
+    }
+}

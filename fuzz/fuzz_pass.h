@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "host/render/console_font.h"
+
+// One input through everything the fuzz target tries it on:
+// - shown as a TARGA file (show_bytes), and the screen it leaves recorded
+//   as --record records it, into a scratch folder: each JSON must parse
+//   and each PNG decode, at the JSON's size in a graphics mode;
+// - read as a key script, in reads of a size its first byte chooses: the
+//   keys must be those of the script read whole.
+// A fault is said on standard error and aborts, for the fuzzer to keep.
+class FuzzPass {
+  public:
+    FuzzPass();  // a scratch folder of its own, removed after
+    ~FuzzPass();
+    FuzzPass(const FuzzPass&) = delete;
+    FuzzPass& operator=(const FuzzPass&) = delete;
+
+    void run(const std::uint8_t* data, std::size_t size);
+
+  private:
+    std::filesystem::path scratch_;
+    render::ConsoleFont font_;
+};
