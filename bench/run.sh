@@ -52,7 +52,9 @@ for name, what, target in (
     print(f"velmoq headless, {what} (hyperfine): {time * 1e3:.2f} ms"
           f" | {ratio:.2f} x stb_decode of the 800x600 file ({stb * 1e3:.2f} ms) | target {target}")
 PY
+    # The recorder refuses a folder that holds a recording: a fresh one each run.
     hyperfine -N --warmup 2 --runs 20 --export-json "$dir/recorded.json" \
+        --prepare "rm -rf $dir/recorded" \
         -n recorded "$velmoq $dir/picture.keys --record $dir/recorded"
     python3 - "$dir/recorded.json" <<'PY'
 import json
@@ -62,6 +64,7 @@ time = json.load(open(sys.argv[1]))["results"][0]["median"]
 print(f"velmoq headless, start to a drawn 800x600 picture, exit, every screen recorded"
       f" (hyperfine): {time * 1e3:.1f} ms | - | target none given")
 PY
+    rm -rf "$dir/recorded"
     /usr/bin/time -f "peak memory of that recorded run: %M KiB | - | target none given" \
         $velmoq "$dir/picture.keys" --record "$dir/recorded" >/dev/null
 }
