@@ -26,6 +26,8 @@ import time
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
+from PIL import Image
+
 PREFIX = "usr"
 SAMPLES = Path(PREFIX) / "share/velmoq/samples"
 PICTURE_MODES = (0x110, 0x113)
@@ -116,7 +118,6 @@ def desktop(build, work):
         fail(f"the metainfo's types {types}, the desktop entry's {fields['MimeType']}")
     if fields.get("Icon") != "velmoq" or fields.get("Exec") != "velmoq --display=window %f":
         fail(f"the desktop entry's Icon and Exec: {fields}")
-    from PIL import Image
     with Image.open(share / "icons/hicolor/48x48/apps/velmoq.png") as icon:
         if icon.size != (48, 48) or len(set(icon.convert("RGB").getdata())) < 8:
             fail(f"the 48x48 icon is {icon.size} with few colours")
@@ -228,7 +229,7 @@ def manual(build, source):
         "--help": options_in(help_text, option),
         "the manual": options_in(manual_text, option),
         "the README's option table": options_in(
-            "\n".join(line for line in readme.splitlines() if line.startswith("| `--")), option),
+            "\n".join(line for line in readme.splitlines() if line.startswith("| `-")), option),
     }
     first = lists["--help"]
     for name, found in lists.items():
