@@ -128,7 +128,8 @@ def packaged_build(source, work):
     """The packages' build (the preset "package") in `work`, and its packages."""
     build = work / "build"
     for argv in (["cmake", "--preset", "package", "-B", str(build)],
-                 ["cmake", "--build", str(build)]):
+                 ["cmake", "--build", str(build), "--parallel",
+                  os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")]):
         done = run(argv, cwd=source)
         if done.returncode != 0:
             fail(f"{' '.join(argv[:2])}: {done.stdout[-3000:]}{done.stderr}")
