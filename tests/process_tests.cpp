@@ -33,7 +33,16 @@ TEST(Executable, HelpVersionAndBadOptions) {
     Result help = velmoq({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--display=headless"), std::string::npos);
-    EXPECT_EQ(velmoq({"--version"}).out, "velmoq 1.0\n");
+    EXPECT_EQ(velmoq({"-h"}).out, help.out);
+    // The version, then the copyright and the licence as GNU programs give them.
+    const std::string version = velmoq({"--version"}).out;
+    EXPECT_EQ(
+        version.rfind("velmoq 1.0\nCopyright (C) 2026 the VELMOQ developers.\nLicense Expat", 0),
+        0u)
+        << version;
+    EXPECT_NE(version.find("\nThere is NO WARRANTY, to the extent permitted by law.\n"),
+              std::string::npos)
+        << version;
     EXPECT_EQ(velmoq({"--display", "tv"}).err,
               "velmoq: unknown display 'tv' for --display (auto, window, terminal or headless)\n"
               "Usage: velmoq [OPTION]... [DIR]\n"
@@ -52,18 +61,22 @@ TEST(Executable, HelpVersionAndBadOptions) {
 }
 
 // Standard output into a full device is a failure to report, whatever
-// wrote it: the program, --help or --version.
+// wrote it: the program (a host's failure, 4), or --help and --version (2,
+// as GNU programs end then).
 TEST(Executable, AFullStandardOutputEndsTheRunWithItsReason) {
     ScratchDir dir;
-    const std::vector<std::string> runs[] = {
-        {"--display=headless", dir.typed()}, {"--help"}, {"--version"}};
-    for (const auto& args : runs) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } runs[] = {
+        {{"--display=headless", dir.typed()}, 4}, {{"--help"}, 2}, {{"-h"}, 2}, {{"--version"}, 2}};
+    for (const auto& [args, status] : runs) {
         std::vector<std::string> command = {"sh", "-c", "exec \"$@\" >/dev/full", "sh"};
         for (const std::string& word : testing_support::velmoq_command(args)) {
             command.push_back(word);
         }
         Result r = testing_support::run_process(command, "\x1b");
-        EXPECT_EQ(r.status, 4) << args[0];
+        EXPECT_EQ(r.status, status) << args[0];
         EXPECT_EQ(r.err, "velmoq: cannot write standard output: No space left on device\n")
             << args[0];
     }
@@ -74,6 +87,8 @@ TEST(Executable, WithNeitherTerminalNorDisplayItPointsToHeadless) {
         Result r = velmoq({display});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("--display=headless"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("standard input and output are not a terminal"), std::string::npos)
+            << r.err;
     }
     Result window = velmoq({"--display=window"});
     EXPECT_EQ(window.status, 2);

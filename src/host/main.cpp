@@ -66,16 +66,32 @@ int run(const host::Options& options, host::StandardOutput& output) {
     return status;
 }
 
+// What --version says, as GNU programs say it.
+constexpr char version_text[] =
+    "velmoq " VELMOQ_VERSION
+    "\n"
+    "Copyright (C) 2026 the VELMOQ developers.\n"
+    "License Expat (the MIT licence): the copyright file installed with velmoq.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// Writes --help's or --version's `text`. A failure to write it is said and
+// ends with status 2, as a GNU program's does: nothing ran, so it is not a
+// host's failure.
+int answer(std::string_view text, host::StandardOutput& output) {
+    try {
+        output.write(text);
+        return host::exit_normal;
+    } catch (const host::HostFailure& failure) {
+        host::report(failure.what());
+        return host::exit_bad_options;
+    }
+}
+
 // What the options ask for, to its end: the exit status.
 int serve(const host::Options& options, host::StandardOutput& output) {
-    if (options.help) {
-        output.write(host::usage_text);
-        return host::exit_normal;
-    }
-    if (options.version) {
-        output.write("velmoq " VELMOQ_VERSION "\n");
-        return host::exit_normal;
-    }
+    if (options.help) return answer(host::usage_text, output);
+    if (options.version) return answer(version_text, output);
     return run(options, output);
 }
 

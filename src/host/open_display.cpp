@@ -1,5 +1,8 @@
 #include "host/open_display.h"
 
+#include <string>
+#include <utility>
+
 #include "host/common/graphical_display.h"
 #include "host/common/terminal_available.h"
 #include "host/headless/fd_key_source.h"
@@ -34,7 +37,9 @@ OpenedDisplay window(const DisplaySettings& settings, const GraphicalDisplay& fo
 }
 
 OpenedDisplay terminal(const DisplaySettings& settings) {
-    if (!terminal_available()) return OpenedDisplay::refused(no_terminal);
+    if (std::string why_not = why_no_terminal(); !why_not.empty()) {
+        return OpenedDisplay::refused(std::move(why_not));
+    }
     return from_module("velmoq-terminal.so", settings);
 }
 

@@ -25,14 +25,14 @@ const char* const usage_text =
     "                      extended key as 0 and its scan code\n"
     "  --record DIR        write the screen as DIR/NNNN.json and DIR/NNNN.png each\n"
     "                      time the program waits for a key, and at the end\n"
-    "  --help              show this text\n"
-    "  --version           show the version\n"
+    "  -h, --help          show this text\n"
+    "  --version           show the version, the copyright and the licence\n"
     "\n"
     "Keys: TAB and Shift-TAB move the highlight, RETURN picks a file, ESC leaves\n"
     "the menu; at the header screen ESC cancels and any other key displays.\n"
     "\n"
     "Exit status: 0 normal end, 1 video mode refused or file unreadable, 2 bad\n"
-    "options or no display, 3 key script ran out, 4 the display or the recorder\n"
+    "options, no display or help unwritten, 3 key script ran out, 4 the display or the recorder\n"
     "failed, 128+N after signal N.\n";
 
 namespace {

@@ -1,30 +1,40 @@
 """VELMOQ installed as a user gets it: from `cmake --install` into a
-temporary DESTDIR, and from the Debian package unpacked with dpkg-deb; each
+temporary DESTDIR, and from its two Debian packages (velmoq and
+velmoq-samples, built by the preset "package") unpacked with dpkg-deb; each
 installed executable run headless from another working folder through a
-picture of the installed samples. The package checked with lintian, the
-manual page with groff and man, and the option lists of --help, the manual
-and the README compared. Needs no root and changes nothing outside
+picture of the installed samples. The packages checked with lintian and
+for Debian's hardening, the desktop entry and the AppStream metainfo with
+their validators, the manual page with groff and man, the option lists of
+--help, the manual and the README compared, and the bash completion typed
+into an interactive bash. Needs no root and changes nothing outside
 temporary folders.
 
 usage: install_e2e.py BUILD_DIR SOURCE_DIR SCENARIO, or install_e2e.py --list
 for the scenarios
 """
 
+import gzip
 import json
 import os
+import pty
 import re
+import select
 import subprocess
 import sys
 import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
+
+from PIL import Image
 
 PREFIX = "usr"
 SAMPLES = Path(PREFIX) / "share/velmoq/samples"
 PICTURE_MODES = (0x110, 0x113)
 
-# lintian tags left on the package, each with its reason in the README's
-# packaging note.
-ACCEPTED_TAGS = {"maintscript-calls-ldconfig"}
+# lintian's informational tags left on the packages, each with its reason in
+# the README's Install section; no error, warning or pedantic tag is.
+ACCEPTED_TAGS = set()
 
 
 def fail(message):
@@ -55,13 +65,21 @@ def show_a_sample(root, work):
     print(f"ok: {velmoq} showed a sample ({len(modes)} screens)")
 
 
-def destdir(build, work):
-    root = work / "destdir"
-    done = run(["cmake", "--install", str(build), "--prefix", f"/{PREFIX}"],
+def install(build, root, prefix=f"/{PREFIX}"):
+    """`cmake --install` of `build` into the DESTDIR `root`."""
+    done = run(["cmake", "--install", str(build), "--prefix", prefix],
                env={**os.environ, "DESTDIR": str(root)})
     if done.returncode != 0:
         fail(f"cmake --install: {done.stderr}")
+
+
+def destdir(build, work):
+    root = work / "destdir"
+    install(build, root)
     for wanted in ["bin/velmoq", "share/man/man1/velmoq.1.gz", "share/applications/velmoq.desktop",
+                   "share/metainfo/org.example.velmoq.metainfo.xml",
+                   "share/icons/hicolor/scalable/apps/velmoq.svg",
+                   "share/icons/hicolor/48x48/apps/velmoq.png",
                    "share/bash-completion/completions/velmoq", "share/doc/velmoq/README.md",
                    "share/doc/velmoq/copyright", "share/velmoq/samples/grad800.tga"]:
         if not (root / PREFIX / wanted).is_file():
@@ -74,33 +92,124 @@ def destdir(build, work):
     show_a_sample(root, elsewhere)
 
 
-def package(build, work):
+def desktop(build, work):
+    """The installed desktop entry and metainfo pass their validators and
+    name each other, the icon and the same picture types."""
+    root = work / "destdir"
+    install(build, root)
+    share = root / PREFIX / "share"
+    entry = share / "applications/velmoq.desktop"
+    metainfo = share / "metainfo/org.example.velmoq.metainfo.xml"
+    for argv in (["desktop-file-validate", str(entry)],
+                 ["appstreamcli", "validate", "--pedantic", "--no-net", "--explain",
+                  str(metainfo)]):
+        done = run(argv)
+        said = (done.stdout + done.stderr).strip()
+        if done.returncode != 0 or re.search(r"^[EWIP]:", said, re.MULTILINE):
+            fail(f"{argv[0]}: {said}")
+    fields = dict(line.split("=", 1) for line in entry.read_text().splitlines() if "=" in line)
+    component = ElementTree.parse(metainfo).getroot()
+    if component.findtext("launchable") != entry.name:
+        fail(f"the metainfo launches {component.findtext('launchable')}, not {entry.name}")
+    if component.findtext("provides/binary") != "velmoq":
+        fail("the metainfo does not provide the binary velmoq")
+    types = sorted(t.text for t in component.iterfind("provides/mediatype"))
+    if types != sorted(filter(None, fields["MimeType"].split(";"))):
+        fail(f"the metainfo's types {types}, the desktop entry's {fields['MimeType']}")
+    if fields.get("Icon") != "velmoq" or fields.get("Exec") != "velmoq --display=window %f":
+        fail(f"the desktop entry's Icon and Exec: {fields}")
+    with Image.open(share / "icons/hicolor/48x48/apps/velmoq.png") as icon:
+        if icon.size != (48, 48) or len(set(icon.convert("RGB").getdata())) < 8:
+            fail(f"the 48x48 icon is {icon.size} with few colours")
+    print(f"ok: {entry.name} and {metainfo.name} validate, with the icon")
+
+
+def packaged_build(source, work):
+    """The packages' build (the preset "package") in `work`, and its packages."""
+    build = work / "build"
+    for argv in (["cmake", "--preset", "package", "-B", str(build)],
+                 ["cmake", "--build", str(build), "--parallel",
+                  os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")]):
+        done = run(argv, cwd=source)
+        if done.returncode != 0:
+            fail(f"{' '.join(argv[:2])}: {done.stdout[-3000:]}{done.stderr}")
     packages = work / "packages"
     done = run(["cpack", "-G", "DEB", "-B", str(packages)], cwd=build)
     if done.returncode != 0:
         fail(f"cpack: {done.stdout}{done.stderr}")
-    debs = list(packages.glob("velmoq_*_*.deb"))
-    if len(debs) != 1:
-        fail(f"expected one velmoq_<version>_<arch>.deb, found {debs}")
-    deb = debs[0]
-    control = run(["dpkg-deb", "-f", str(deb), "Depends"]).stdout
-    if "console-data" not in control or "libc6" not in control:
-        fail(f"dependencies not computed, or the font missing: {control}")
-    lint = run(["lintian", "--pedantic", str(deb)])
-    tags = set()
-    for line in lint.stdout.splitlines():
-        found = re.match(r"([EW]): \S+: (\S+)", line)
-        if found:
-            tags.add(found.group(2))
-    if tags - ACCEPTED_TAGS:
+    return {deb.name.split("_")[0]: deb for deb in packages.glob("*.deb")}
+
+
+def field(deb, name):
+    return run(["dpkg-deb", "-f", str(deb), name]).stdout.strip()
+
+
+def hardening_missing(elf, executable):
+    """What of Debian's hardening the ELF file `elf` lacks, as readelf sees it."""
+    headers = run(["readelf", "-hlW", str(elf)]).stdout
+    dynamic = run(["readelf", "-dW", str(elf)]).stdout
+    symbols = set(re.findall(r"\b(__\w+_chk(?:_fail)?)\b",
+                             run(["readelf", "--dyn-syms", "-W", str(elf)]).stdout))
+    missing = []
+    if "GNU_RELRO" not in headers:
+        missing.append("relro")
+    if not re.search(r"\(FLAGS\)\s+BIND_NOW|Flags:.*\bNOW\b", dynamic):
+        missing.append("bindnow")
+    if "__stack_chk_fail" not in symbols:
+        missing.append("stack protector")
+    if executable:
+        if "DYN (Position-Independent Executable" not in headers:
+            missing.append("pie")
+        if not symbols - {"__stack_chk_fail"}:
+            missing.append("fortify")
+    return missing
+
+
+def package(build, source, work):
+    debs = packaged_build(source, work)
+    if sorted(debs) != ["velmoq", "velmoq-samples"]:
+        fail(f"expected the packages velmoq and velmoq-samples, found {list(debs.values())}")
+    viewer, samples = debs["velmoq"], debs["velmoq-samples"]
+    depends = field(viewer, "Depends")
+    if "console-data" not in depends or "libc6" not in depends:
+        fail(f"dependencies not computed, or the font missing: {depends}")
+    if "velmoq-samples" not in field(viewer, "Recommends").split(", "):
+        fail(f"velmoq does not recommend velmoq-samples: {field(viewer, 'Recommends')}")
+    if field(samples, "Architecture") != "all":
+        fail(f"velmoq-samples is for {field(samples, 'Architecture')}, not all")
+    for deb in debs.values():
+        control = work / "control" / deb.name
+        control.parent.mkdir(exist_ok=True)
+        run(["dpkg-deb", "-e", str(deb), str(control)])
+        scripts = [p.name for p in control.iterdir() if p.name not in ("control", "md5sums")]
+        if scripts:
+            fail(f"{deb.name} has maintainer scripts (ldconfig's, say): {scripts}")
+    if ".tga" in run(["dpkg-deb", "-c", str(viewer)]).stdout:
+        fail("velmoq holds sample pictures")
+    lint = run(["lintian", "--pedantic", "--info", *map(str, debs.values())])
+    tags = {found.group(2) for found in re.finditer(r"^([EWIP]): \S+: (\S+)", lint.stdout, re.M)
+            if found.group(1) != "I" or found.group(2) not in ACCEPTED_TAGS}
+    if tags:
         fail(f"lintian: {lint.stdout}")
     root = work / "unpacked"
-    done = run(["dpkg-deb", "-x", str(deb), str(root)])
-    if done.returncode != 0:
-        fail(f"dpkg-deb -x: {done.stderr}")
+    for deb in debs.values():
+        done = run(["dpkg-deb", "-x", str(deb), str(root)])
+        if done.returncode != 0:
+            fail(f"dpkg-deb -x: {done.stderr}")
+    elves = [(root / PREFIX / "bin/velmoq", True)]
+    elves += [(module, False) for module in (root / PREFIX).glob("lib/**/velmoq/velmoq-*.so")]
+    for elf, executable in elves:
+        if missing := hardening_missing(elf, executable):
+            fail(f"{elf.name} is built without {', '.join(missing)}")
+    page = gzip.decompress((root / PREFIX / "share/man/man1/velmoq.1.gz").read_bytes()).decode()
+    named = re.findall(r"^\.I (/\S+)$", page, re.M)
+    for path in named:
+        if not path.startswith("/usr/share/consolefonts/") and not (root / path.lstrip("/")).exists():
+            fail(f"the manual names {path}, which the packages do not install")
     elsewhere = work / "elsewhere"
     elsewhere.mkdir()
     show_a_sample(root, elsewhere)
+    print(f"ok: {', '.join(sorted(debs))} lint clean and hardened; the manual names {named}")
 
 
 def options_in(text, pattern):
@@ -108,7 +217,7 @@ def options_in(text, pattern):
 
 
 def manual(build, source):
-    page = source / "doc/velmoq.1"
+    page = build / "packaging/velmoq.1"
     for argv in (["groff", "-man", "-ww", "-z", str(page)], ["man", "--warnings", "-l", str(page)]):
         done = run(argv, env={**os.environ, "MANWIDTH": "80"})
         if done.returncode != 0 or done.stderr.strip():
@@ -121,7 +230,7 @@ def manual(build, source):
         "--help": options_in(help_text, option),
         "the manual": options_in(manual_text, option),
         "the README's option table": options_in(
-            "\n".join(line for line in readme.splitlines() if line.startswith("| `--")), option),
+            "\n".join(line for line in readme.splitlines() if line.startswith("| `-")), option),
     }
     first = lists["--help"]
     for name, found in lists.items():
@@ -130,42 +239,73 @@ def manual(build, source):
     print(f"ok: --help, the manual and the README list {first}")
 
 
-def completions(source, work, words):
-    """What the bash completion offers for the command line `words`, the
-    last being the word under the cursor, as bash splits "--opt=value"."""
-    script = (f'source {source / "data/velmoq.bash-completion"}; '
-              'COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _velmoq 2>/dev/null; '
-              'printf "%s\\n" "${COMPREPLY[@]}"')
-    done = run(["bash", "-c", script, "velmoq", *words], cwd=work)
-    return sorted(line for line in done.stdout.splitlines() if line)
+def typed_into_bash(source, work, keys):
+    """What readline writes back when `keys` are typed on an interactive
+    bash's terminal, with the completion sourced there."""
+    inputrc = work / "inputrc"
+    inputrc.write_text("set enable-bracketed-paste off\nset bell-style none\n")
+    env = {"PATH": os.environ["PATH"], "HOME": str(work), "TERM": "xterm", "PS1": "ready> ",
+           "INPUTRC": str(inputrc), "LANG": "C.UTF-8"}
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(work)
+        os.execvpe("bash", ["bash", "--norc", "--noprofile", "-i"], env)
+    def read_until(wanted, seconds=5.0):
+        """What bash writes until `wanted` or for `seconds` at most."""
+        got = b""
+        deadline = time.monotonic() + seconds
+        while (wanted is None or wanted not in got) and time.monotonic() < deadline:
+            if select.select([fd], [], [], 0.1)[0]:
+                try:
+                    got += os.read(fd, 4096)
+                except OSError:
+                    break
+        return got
+    try:
+        read_until(b"ready> ")
+        os.write(fd, f'source "{source / "data/velmoq.bash-completion"}"\r'.encode())
+        read_until(b"ready> ")
+        os.write(fd, keys.encode())
+        # The line as typed is echoed first; what comes after is readline's.
+        echoed = keys.split("\t")[0].encode()
+        return read_until(None, seconds=1.5).split(echoed, 1)[-1].decode(errors="replace")
+    finally:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        os.close(fd)
 
 
 def completion(source, work):
     (work / "pictures").mkdir()
     (work / "pics.tga").write_text("")
+    # What is typed (TAB completes, two list the choices), and what readline
+    # must write back: the rest of the word, or the choices listed.
     cases = [
-        (["velmoq", "--dis"], ["--display="]),
-        (["velmoq", "--display", "=", ""], ["auto", "headless", "terminal", "window"]),
-        (["velmoq", "--display", "=", "te"], ["terminal"]),
-        (["velmoq", "--scale", ""], ["integer", "sharp"]),
-        (["velmoq", "--record", "pi"], ["pictures"]),
-        (["velmoq", "--keys", "pics"], ["pics.tga"]),
-        (["velmoq", "pi"], ["pictures"]),  # directories only for the operand
-        (["velmoq", "--"], ["--display=", "--help", "--keys", "--record", "--scale=",
-                            "--version"]),
+        ("velmoq --di\t", ["splay="]),
+        ("velmoq --display=w\t", ["indow "]),
+        ("velmoq --display=\t\t", ["auto", "headless", "terminal", "window"]),
+        ("velmoq --sc\t", ["ale="]),
+        ("velmoq --scale i\t", ["nteger "]),
+        ("velmoq --record pi\t", ["ctures/"]),
+        ("velmoq --keys pics\t", [".tga "]),
+        ("velmoq pi\t", ["ctures/"]),  # directories only for the operand
+        ("velmoq --\t\t", ["--display=", "--help", "--keys", "--record", "--scale=",
+                             "--version"]),
     ]
-    for words, wanted in cases:
-        got = completions(source, work, words)
-        if got != wanted:
-            fail(f"completing {words}: {got}, wanted {wanted}")
-    print(f"ok: {len(cases)} completions")
+    for keys, wanted in cases:
+        written = typed_into_bash(source, work, keys)
+        missing = [w for w in wanted if w not in written]
+        if missing or "\\" in written:
+            fail(f"typing {keys!r}, readline wrote {written!r}; wanted {wanted}, no backslash")
+    print(f"ok: {len(cases)} completions typed into bash")
 
 
 # Each scenario is given the build folder, the source folder and a
 # temporary folder of its own.
 SCENARIOS = {
     "destdir": lambda build, source, work: destdir(build, work),
-    "package": lambda build, source, work: package(build, work),
+    "desktop": lambda build, source, work: desktop(build, work),
+    "package": package,
     "manual": lambda build, source, work: manual(build, source),
     "completion": lambda build, source, work: completion(source, work),
 }

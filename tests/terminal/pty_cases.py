@@ -223,7 +223,9 @@ def terminal_closed_case(controlling, status, message):
     return case
 
 
-def no_terminal_type_case(term):
+def no_terminal_type_case(term, reason):
+    """A terminal whose type TERM does not give (unset or "dumb") is not
+    drawn on: the run ends with status 2, saying which of the two it is."""
     def case(directory, velmoq):
         errors = os.path.join(directory, "stderr")
         run = PtyRun(velmoq, directory, environment(term), error_file=errors)
@@ -231,6 +233,8 @@ def no_terminal_type_case(term):
             assert run.wait_end() == 2, f"status {run.status}"
             said = open(errors, encoding="utf-8", errors="replace").read()
             assert said.startswith("velmoq: "), said
+            assert reason in said, said
+            assert "not a terminal" not in said, said
             assert b"\x1b[?1049h" not in run.output, "the terminal was taken over"
         finally:
             run.kill()
@@ -285,8 +289,8 @@ CASES = {
     "terminal_closed_not_controlling": terminal_closed_case(False, 4, "velmoq: the terminal has gone away"),
     "stale_display": stale_display_case,
     "stale_display_window": stale_display_window_case,
-    "no_term": no_terminal_type_case(None),
-    "dumb_term": no_terminal_type_case("dumb"),
+    "no_term": no_terminal_type_case(None, "TERM is not set"),
+    "dumb_term": no_terminal_type_case("dumb", "TERM is 'dumb'"),
 }
 
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <string>
+
 namespace host {
 
-// Whether standard input and output are a terminal that can be drawn on:
-// both a terminal, and TERM set to a type other than "dumb".
-bool terminal_available();
-
-// Why not, when terminal_available() says so.
-inline constexpr const char* no_terminal = "standard input and output are not a terminal";
+// Why standard input and output are not a terminal that can be drawn on,
+// or an empty string when they are: both a terminal, and TERM set to a
+// type other than "dumb".
+std::string why_no_terminal();
 
 }  // namespace host
