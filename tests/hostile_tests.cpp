@@ -414,6 +414,25 @@ TEST(HostileDirectory, ASparse4GiBFileShowsItsHeaderAndPicture) {
     EXPECT_TRUE(is_menu(run.screens.at(run.screens.size() - 2)));
 }
 
+// A folder mounted as D: lists as typed, and a file that went before
+// RETURN is named by its drive path.
+TEST(HostileDirectory, OnAMountedDriveTheMenuAndItsMessagesNameTheDrive) {
+    ScratchDir dir;
+    dir.write("victim.tga", marked(1));
+    dir.write("my picture.tga", marked(2));
+    const std::string drive = "D:\\";
+    HangGuard guard;
+    ViewerRun run = run_viewer(
+        drive + ret + tab + ret, [&](pc::Machine& m) { m.drives().mount('D', dir.typed()); },
+        [&](std::size_t screen) {
+            if (screen == drive.size() + 2) fs::remove(dir.path() / "victim.tga");
+        });
+    EXPECT_EQ(menu_names(first_menu(run)),
+              (std::vector<std::string>{"MYPICT~1.TGA", "VICTIM.TGA"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "\nCannot open D:\\VICTIM.TGA: No such file or directory\n");
+}
+
 TEST(HostileDirectory, AFileWithoutReadPermissionIsListed) {
     ScratchDir dir;
     dir.write("secret.tga", marked(3));

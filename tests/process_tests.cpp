@@ -3,9 +3,12 @@
 // it loads only for their displays.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -292,41 +295,111 @@ bool recorded_text_shows(const ScratchDir& rec, const std::string& text) {
     return false;
 }
 
-// A directory operand is typed at the prompt for the person, RETURN and all,
-// so that everything after goes as if they had typed it: a file stands for
-// its directory, a path too long is refused and asked for again, and a
-// missing directory ends with the farewell.
-TEST(Executable, ADirectoryOperandIsTypedAtThePrompt) {
+// The recorded screens, in the order they came.
+std::vector<nlohmann::json> recorded_screens(const ScratchDir& rec) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(rec.path())) {
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<nlohmann::json> screens;
+    for (const auto& file : files) screens.push_back(nlohmann::json::parse(slurp(file)));
+    return screens;
+}
+
+// A picture of two grey pixels.
+std::string picture() {
+    return tga_header({.width = 2, .height = 1}) + std::string(6, '\x40');
+}
+
+// A folder operand is mounted as D:, and D:\ typed at the prompt: any
+// folder opens, whatever its length or characters, and the menu says D:\.
+TEST(Executable, AFolderOperandOpensAsDriveD) {
     ScratchDir dir;
-    dir.write("pic.tga", tga_header({.width = 4, .height = 2}) + std::string(24, '\xF8'));
-    const std::string too_long(70, 'x');
+    const std::filesystem::path folder =
+        dir.path() / "Bilder vom Sommer in Dänemark und Schweden, zweitausendvierundzwanzig";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "Strand am Abend.tga", std::ios::binary) << picture();
+    ASSERT_GT(folder.string().size(), 66u);
+
+    ScratchDir rec;
+    Result r = velmoq({"--display=headless", "--record", rec.typed(), folder.string()}, "\x1b");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\nNo File Selected.  Exiting...\n");
+    const std::vector<nlohmann::json> screens = recorded_screens(rec);
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.front().at("text").at(15).get<std::string>().rfind("  FULL PATH NAME", 0),
+              0u);
+    EXPECT_TRUE(recorded_text_shows(rec, "Current Path = D:\\*.tga"));
+    EXPECT_TRUE(recorded_text_shows(rec, "STRAND~1.TGA"));
+}
+
+// A picture operand is what the person sees first: its folder mounted as
+// D:, its place in the menu reached as the program lists it. A key then
+// shows the menu. A file the menu would not list, or an operand that is
+// not there, ends at once with its reason and status 2.
+TEST(Executable, APictureOperandIsShownFirst) {
+    ScratchDir dir;
+    for (int i = 0; i <= 120; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%03d.tga", i);
+        dir.write(name, picture());
+    }
+    dir.write("picture.png", picture());
+    const std::filesystem::path folder = dir.path() / "Ferien in Österreich, alle Bilder vom Juli";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "a first.tga", std::ios::binary) << picture();
+    std::ofstream(folder / "Blick über den See.tga", std::ios::binary) << picture();
+    std::ofstream(folder / "grey.tga", std::ios::binary)
+        << tga_header({.image_type = tga::ImageType::grey, .width = 2});
+    ASSERT_EQ(::mkfifo((dir.path() / "x.tga").c_str(), 0600), 0);
+    const std::string at = dir.typed() + "/";
+
     const struct {
         std::string operand;
-        std::string keys;  // the person's, after the typed operand
-        int status;
-        std::string out;
-        bool menu;  // whether the menu comes
+        std::string why;  // the reason it is refused, or empty
     } cases[] = {
-        {dir.typed(), "\x1b", 0, "\nNo File Selected.  Exiting...\n", true},
-        {(dir.path() / "pic.tga").string(), "\x1b", 0, "\nNo File Selected.  Exiting...\n", true},
-        {(dir.path() / "missing").string(), "", 0, "\nNo File Selected.  Exiting...\n", false},
-        {too_long, dir.typed() + "\r\x1b", 0, "\nNo File Selected.  Exiting...\n", true},
+        {at + "p060.tga", ""},
+        {at + "p119.tga", ""},  // the last of 120
+        {(folder / "Blick über den See.tga").string(), ""},
+        {at + "p120.tga",
+         ": the menu lists only the first 120 pictures of a folder, and this is number 121"},
+        {at + "picture.png", ": the menu lists only files named *.tga, and no hidden ones"},
+        {at + "x.tga", ": not a regular file"},
+        {at + "missing.tga", ": No such file or directory"},
+        {at + "missing/", ": No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operand);
         ScratchDir rec;
-        Result r = velmoq({"--display=headless", "--record", rec.typed(), c.operand}, c.keys);
-        EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_EQ(r.out, c.out);
-        const auto first = nlohmann::json::parse(slurp(rec.path() / "0001.json"));
-        EXPECT_EQ(first.at("text").at(15).get<std::string>().rfind("  FULL PATH NAME", 0), 0u);
-        EXPECT_EQ(recorded_text_shows(rec, "PIC.TGA"), c.menu);
+        Result r = velmoq({"--display=headless", "--record", rec.typed(), c.operand}, "x\x1b");
+        if (!c.why.empty()) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "velmoq: " + c.operand + c.why + "\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(std::filesystem::is_empty(rec.path()));  // nothing opened
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "\nNo File Selected.  Exiting...\n");
+        const std::vector<nlohmann::json> screens = recorded_screens(rec);
+        const auto shown = std::find_if(screens.begin(), screens.end(),
+                                        [](const auto& screen) { return screen.at("mode") != 3; });
+        ASSERT_NE(shown, screens.end());
+        // After the picture, the key shows the folder's menu.
+        ASSERT_NE(shown + 1, screens.end());
+        EXPECT_EQ((shown + 1)->at("text").at(0).get<std::string>().find("Current Path = D:\\*.tga"),
+                  14u);
     }
 
-    // The refused path shows as typed, with the message, before the second try.
+    // A picture the program refuses says why, and the menu follows.
     ScratchDir rec;
-    Result r = velmoq({"--display=headless", "--record", rec.typed(), too_long}, "");
-    EXPECT_EQ(r.status, 3);
-    EXPECT_TRUE(recorded_text_shows(rec, too_long.substr(0, 30)));
-    EXPECT_TRUE(recorded_text_shows(rec, "That path is longer than 66 characters"));
+    Result r = velmoq(
+        {"--display=headless", "--record", rec.typed(), (folder / "grey.tga").string()}, "\x1b");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "This is not a TARGA type 2 image.\nNo File Selected.  Exiting...\n");
+    const std::vector<nlohmann::json> screens = recorded_screens(rec);
+    ASSERT_GE(screens.size(), 2u);
+    EXPECT_NE(screens[screens.size() - 2].at("text").at(0).get<std::string>().find("Current Path"),
+              std::string::npos);
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
+#include "host/typing_host.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -293,6 +295,39 @@ TEST(HeaderScreen, AFileAddedMeanwhileIsInTheNextMenu) {
         if (screen == dir.typed().size() + 3) dir.write("b.tga", tga(1, 1));
     });
     EXPECT_EQ(run.screens.back().at(1, 4, 13), "        B.TGA");
+}
+
+// The keys a picture operand types, run on a machine with its folder
+// mounted: the picture the person sees first is that one, whatever its
+// place among the 120 the menu lists.
+TEST(PictureOperand, ShowsThatPictureFirst) {
+    ScratchDir dir;
+    // Picture i is i + 1 pixels wide and white: its width tells which shows.
+    const auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "p%03d.tga", i);
+        return std::string(text);
+    };
+    for (int i = 0; i < 120; ++i) {
+        const auto width = static_cast<std::uint16_t>(i + 1);
+        dir.write(name(i), tga(width, 1) + std::string(width * 3u, '\xFF'));
+    }
+    for (int i : {0, 1, 57, 119}) {
+        SCOPED_TRACE(name(i));
+        const host::OperandPlan plan = host::plan_operand((dir.path() / name(i)).string());
+        ASSERT_EQ(plan.why_not, "");
+        std::string script;
+        for (WORD key : plan.keys) script += static_cast<char>(key & 0xFF);
+        ViewerRun run = run_viewer(script + "x" + esc, [&](pc::Machine& m) { plan.mount(m); });
+        EXPECT_EQ(run.output, farewell);
+        const auto shown = std::find_if(run.screens.begin(), run.screens.end(),
+                                        [](const Screen& s) { return s.snapshot.mode != 3; });
+        ASSERT_NE(shown, run.screens.end());
+        EXPECT_NE(shown->pixel(i, 0)[0], 0);
+        EXPECT_EQ(shown->pixel(i + 1, 0)[0], 0);
+        ASSERT_NE(shown + 1, run.screens.end());
+        EXPECT_EQ(shown[1].at(15, 1, 23), "Current Path = D:\\*.tga");
+    }
 }
 
 }  // namespace

@@ -28,6 +28,15 @@ namespace {
 // fault; a failure after that, the host's, is thrown, so that the display
 // is handed back before it is reported.
 int run(const host::Options& options, host::StandardOutput& output) {
+    // An operand the menu cannot show is refused before anything opens.
+    std::optional<host::OperandPlan> operand;
+    if (options.directory) {
+        operand = host::plan_operand(*options.directory);
+        if (!operand->why_not.empty()) {
+            host::report(operand->why_not);
+            return host::exit_bad_options;
+        }
+    }
     // Loaded once, by the first that draws text: the window, the recorder.
     render::ConsoleFont font;
     // The recording folder is made before a display opens.
@@ -48,8 +57,8 @@ int run(const host::Options& options, host::StandardOutput& output) {
     for (const std::string& notice : display.notices) host::report(notice);
     pc::Host* shown = display.host.get();
     std::optional<host::TypingHost> typing;
-    if (options.directory) {
-        typing.emplace(*shown, host::directory_operand(*options.directory));
+    if (operand) {
+        typing.emplace(*shown, operand->keys);
         shown = &*typing;
     }
     std::optional<host::RecordingHost> recording;
@@ -58,6 +67,7 @@ int run(const host::Options& options, host::StandardOutput& output) {
         shown = &*recording;
     }
     pc::Machine machine(*shown);
+    if (operand) operand->mount(machine);
     const int status = run_velmoq(machine);
     // The program itself ends only with 0 or 1: this is the key script's end.
     if (status == host::exit_keys_ran_out) {

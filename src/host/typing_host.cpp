@@ -2,19 +2,48 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <string_view>
+
+#include "pc/dos/files.h"
+#include "program/find_fil.h"
+#include "program/velmoq.h"
 
 namespace host {
 
 namespace {
 
+constexpr char operand_drive = 'D';
+constexpr BYTE tab = 9;
 constexpr BYTE carriage_return = 13;
+
+void type(std::vector<WORD>& keys, std::string_view text) {
+    for (char ch : text) keys.push_back(pc::ascii_key(static_cast<BYTE>(ch)));
+}
+
+OperandPlan refused(const std::string& operand, const std::string& reason) {
+    return {{}, {}, operand + ": " + reason};
+}
+
+// The folder that holds the file `operand` names, and its name there.
+struct FolderAndName {
+    std::string folder;
+    std::string name;
+};
+
+FolderAndName split(const std::string& operand) {
+    const std::string::size_type slash = operand.rfind('/');
+    if (slash == std::string::npos) return {".", operand};
+    return {slash == 0 ? "/" : operand.substr(0, slash), operand.substr(slash + 1)};
+}
 
 }  // namespace
 
-TypingHost::TypingHost(pc::Host& inner, std::string_view text) : ForwardingHost(inner) {
-    for (char ch : text) typed_.push(pc::ascii_key(static_cast<BYTE>(ch)));
-    typed_.push(pc::ascii_key(carriage_return));
+TypingHost::TypingHost(pc::Host& inner, const std::vector<WORD>& keys) : ForwardingHost(inner) {
+    for (WORD key : keys) typed_.push(key);
 }
 
 std::optional<int> TypingHost::pump(pc::Keyboard& keys, const pc::VideoAdapter& video, bool wait) {
@@ -24,12 +53,47 @@ std::optional<int> TypingHost::pump(pc::Keyboard& keys, const pc::VideoAdapter& 
     return std::nullopt;
 }
 
-std::string directory_operand(const std::string& operand) {
+void OperandPlan::mount(pc::Machine& machine) const {
+    machine.drives().mount(operand_drive, folder);
+}
+
+OperandPlan plan_operand(const std::string& operand) {
     struct stat status;
-    if (::stat(operand.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return operand;
-    const std::string::size_type slash = operand.rfind('/');
-    if (slash == std::string::npos) return "";  // the current directory
-    return slash == 0 ? "/" : operand.substr(0, slash);
+    if (::stat(operand.c_str(), &status) != 0) return refused(operand, std::strerror(errno));
+    const std::string drive_root = std::string{operand_drive} + ":\\";
+    OperandPlan plan;
+    type(plan.keys, drive_root);
+    plan.keys.push_back(pc::ascii_key(carriage_return));
+    if (S_ISDIR(status.st_mode)) {
+        plan.folder = operand;
+        return plan;
+    }
+    if (!S_ISREG(status.st_mode)) return refused(operand, "not a regular file");
+
+    // Its place in the menu, found as the program lists it.
+    const FolderAndName file = split(operand);
+    plan.folder = file.folder;
+    pc::dos::Drives drives;
+    drives.mount(operand_drive, plan.folder);
+    const std::vector<pc::dos::FoundFile> found =
+        pc::dos::find_files(drives, drive_root + TGA_FILES);
+    const auto place = std::find_if(found.begin(), found.end(), [&](const auto& entry) {
+        return entry.real_name == file.name;
+    });
+    if (place == found.end()) {
+        return refused(operand, std::string("the menu lists only files named ") + TGA_FILES +
+                                    ", and no hidden ones");
+    }
+    const auto index = place - found.begin();
+    if (index >= MAX_FILES) {
+        return refused(operand, "the menu lists only the first " + std::to_string(MAX_FILES) +
+                                    " pictures of a folder, and this is number " +
+                                    std::to_string(index + 1));
+    }
+    plan.keys.insert(plan.keys.end(), static_cast<std::size_t>(index), pc::ascii_key(tab));
+    plan.keys.push_back(pc::ascii_key(carriage_return));
+    type(plan.keys, " ");
+    return plan;
 }
 
 }  // namespace host

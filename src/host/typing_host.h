@@ -1,19 +1,21 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "host/common/forwarding_host.h"
 #include "host/common/key_queue.h"
+#include "pc/machine.h"
 
 namespace host {
 
-// Wraps another host and types `text` for the person before any key of
-// theirs: its characters, then RETURN, through the PC's keyboard buffer as
-// it has room, so that the program sees and echoes them as typed.
+// Wraps another host and types `keys` for the person before any key of
+// theirs, through the PC's keyboard buffer as it has room, so that the
+// program sees and echoes them as typed.
 class TypingHost final : public ForwardingHost {
   public:
-    TypingHost(pc::Host& inner, std::string_view text);
+    TypingHost(pc::Host& inner, const std::vector<WORD>& keys);
 
     std::optional<int> pump(pc::Keyboard& keys, const pc::VideoAdapter& video, bool wait) override;
 
@@ -21,8 +23,20 @@ class TypingHost final : public ForwardingHost {
     KeyQueue typed_;
 };
 
-// The directory to type for a command-line operand: a directory as it is,
-// a file as the directory that holds it.
-std::string directory_operand(const std::string& operand);
+// What a command-line operand asks of the PC: its folder (a file's, or the
+// directory itself) as drive D:, and the keys typed for the person: D:\ and
+// RETURN at the prompt, and for a picture the TABs to its place in the
+// menu, RETURN to pick it and a space to show it. Or, for an operand that
+// is not there or that the menu would not list, why not.
+struct OperandPlan {
+    std::string folder;
+    std::vector<WORD> keys;
+    std::string why_not;  // empty when the plan is good
+
+    // Mounts the folder on `machine`.
+    void mount(pc::Machine& machine) const;
+};
+
+OperandPlan plan_operand(const std::string& operand);
 
 }  // namespace host

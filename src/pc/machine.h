@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc/bios/keyboard_bios.h"
+#include "pc/dos/drives.h"
 #include "pc/dos/search.h"
 #include "pc/hardware/keyboard.h"
 #include "pc/hardware/regs.h"
@@ -35,6 +36,8 @@ class Machine : private bios::KeyWait {
     VideoAdapter& video() { return video_; }
     const VideoAdapter& video() const { return video_; }
     Keyboard& keyboard() { return keyboard_; }
+    dos::Drives& drives() { return drives_; }
+    const dos::Drives& drives() const { return drives_; }
     dos::DirectorySearch& search() { return search_; }
     Host& host() { return host_; }
 
@@ -62,7 +65,8 @@ class Machine : private bios::KeyWait {
     Host& host_;
     VideoAdapter video_;
     Keyboard keyboard_;
-    dos::DirectorySearch search_;
+    dos::Drives drives_;
+    dos::DirectorySearch search_{drives_};
     std::vector<InterruptCall>* interrupt_log_ = nullptr;
 };
 

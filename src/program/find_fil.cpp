@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int MAX_FILES = 120;  // 6 columns of 20 rows
 constexpr int FIRST_ROW = 3;
 constexpr int LAST_ROW = 22;
 constexpr int COLUMN_STEP = 13;

@@ -177,7 +177,7 @@ void velmoq_main() {
 
     for (;;) {
         std::strcpy(filename, pathname);
-        fptr = Find_File(filename, "*.tga");
+        fptr = Find_File(filename, TGA_FILES);
         clrscr();
         textcolor(15);
         if (fptr == nullptr) {

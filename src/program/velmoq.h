@@ -24,6 +24,9 @@ struct TGA {
 #pragma pack(pop)
 static_assert(sizeof(TGA) == 19);
 
+// The files the viewer lists.
+inline constexpr char TGA_FILES[] = "*.tga";
+
 // The two steps of showing a file that run without a person: the header
 // read and the display pass. The viewer's loop calls them; so do the
 // benchmarks and the fuzzer, on a machine of their own.

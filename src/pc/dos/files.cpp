@@ -87,9 +87,9 @@ NameTable name_table(Directory& directory) {
     return table;
 }
 
-// A Linux path, or the errno why a DOS path has none.
+// The real name of a directory entry, or the errno why there is none.
 struct Resolved {
-    std::string path;
+    std::string name;
     int error = 0;
 };
 
@@ -110,10 +110,8 @@ std::string openable(const std::string& directory) {
 // first, else the entry whose 8.3 name it is.
 Resolved resolve_part(const std::string& directory, std::string_view part) {
     struct stat status;
-    const std::string exact = join(directory, part);
-    if (part == "." || part == ".." ||
-        ::fstatat(AT_FDCWD, exact.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        return {exact};
+    if (::fstatat(AT_FDCWD, join(directory, part).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        return {std::string(part)};
     }
     Directory listing(openable(directory));
     if (!listing.is_open()) {
@@ -124,21 +122,70 @@ Resolved resolve_part(const std::string& directory, std::string_view part) {
     if (found == table.shown.end()) {
         return {{}, ENOENT};
     }
-    return {join(directory, table.real[found - table.shown.begin()])};
+    return {table.real[found - table.shown.begin()]};
 }
+
+// The directory a DOS path names: a drive's folder and the real names of
+// the directories below it, or the errno why there is none.
+struct Place {
+    std::string base;  // the drive's root, or empty for the working directory
+    bool rooted = false;
+    std::vector<std::string> parts;
+    int error = 0;
+
+    std::string path() const {
+        std::string path = base;
+        for (const std::string& part : parts) {
+            path = join(path, part);
+        }
+        return path;
+    }
+
+    void enter(std::string_view part) {
+        if (part.empty() || part == "." || error != 0) {
+            return;  // an empty part is the current directory
+        }
+        if (part == "..") {
+            // A drive's root has no parent; the working directory has the
+            // host's.
+            if (!rooted) {
+                parts.emplace_back(part);
+            } else if (!parts.empty()) {
+                parts.pop_back();
+            }
+            return;
+        }
+        Resolved entry = resolve_part(path(), part);
+        error = entry.error;
+        if (error == 0) {
+            parts.push_back(std::move(entry.name));
+        }
+    }
+};
 
 // A DOS path split at its separators: the directory it names, and its last
 // part (a file name or a pattern).
 struct DosPath {
-    Resolved directory;
+    Place directory;
     std::string_view last;
 };
 
-DosPath parse(std::string_view dos_path) {
+DosPath parse(const Drives& drives, std::string_view dos_path) {
     const auto is_separator = [](char c) { return c == '\\' || c == '/'; };
     DosPath result;
-    if (!dos_path.empty() && is_separator(dos_path.front())) {
-        result.directory.path.push_back('/');  // the root
+    const std::optional<char> letter = drive_letter(dos_path);
+    if (letter) {
+        dos_path.remove_prefix(2);
+    }
+    const Drives::Drive* drive = drives.find(letter.value_or(drives.current()));
+    if (drive == nullptr) {
+        result.directory.error = ENOENT;
+    } else if (drive->current_is_working_directory &&
+               (dos_path.empty() || !is_separator(dos_path.front()))) {
+        result.directory.base.clear();
+    } else {
+        result.directory.base = drive->root;
+        result.directory.rooted = true;
     }
     for (;;) {
         const auto end = std::find_if(dos_path.begin(), dos_path.end(), is_separator);
@@ -151,10 +198,7 @@ DosPath parse(std::string_view dos_path) {
             return result;
         }
         dos_path.remove_prefix(part.size() + 1);
-        // An empty part is the current directory.
-        if (!part.empty() && result.directory.error == 0) {
-            result.directory = resolve_part(result.directory.path, part);
-        }
+        result.directory.enter(part);
     }
 }
 
@@ -168,40 +212,42 @@ int refusal(const struct stat& status) {
 
 }  // namespace
 
-std::vector<std::string> find_files(std::string_view pattern) {
-    const DosPath path = parse(pattern);
-    std::vector<std::string> found;
+std::vector<FoundFile> find_files(const Drives& drives, std::string_view pattern) {
+    const DosPath path = parse(drives, pattern);
+    std::vector<FoundFile> found;
     if (path.directory.error != 0) {
         return found;
     }
-    Directory directory(openable(path.directory.path));
+    Directory directory(openable(path.directory.path()));
     if (!directory.is_open()) {
         return found;
     }
     const NameTable table = name_table(directory);
     for (std::size_t i = 0; i < table.real.size(); ++i) {
         if (wildcard_match(path.last, table.shown[i]) && directory.is_regular_file(table.real[i])) {
-            found.push_back(table.shown[i]);
+            found.push_back({table.shown[i], table.real[i]});
         }
     }
     return found;
 }
 
-OpenResult open_file(std::string_view dos_path) {
-    const DosPath path = parse(dos_path);
+OpenResult open_file(const Drives& drives, std::string_view dos_path) {
+    const DosPath path = parse(drives, dos_path);
     if (path.directory.error != 0) {
         return {nullptr, path.directory.error};
     }
     if (path.last.empty()) {
         return {nullptr, ENOENT};
     }
-    const Resolved file = resolve_part(path.directory.path, path.last);
+    const std::string directory = path.directory.path();
+    const Resolved file = resolve_part(directory, path.last);
     if (file.error != 0) {
         return {nullptr, file.error};
     }
     // Non-blocking, so that a FIFO is opened without waiting for a writer;
     // it is then refused like any other file that is not ordinary.
-    const int fd = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::open(join(directory, file.name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return {nullptr, errno};
     }

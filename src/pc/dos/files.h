@@ -5,15 +5,19 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/dos/drives.h"
 #include "pc/dos/file_handle.h"
 
 namespace pc::dos {
 
 // DOS's view of the Linux file system.
 //
-// A DOS path separates directories with '\' or '/'. Each part of it may be
-// the real name or the 8.3 name DOS shows for it, in any case. An empty
-// directory part means the current directory.
+// A DOS path may start with a drive ("D:"); without one it is on the
+// current drive. It separates directories with '\' or '/'; a leading one
+// starts at the drive's root, else at its current directory. Each part of
+// it may be the real name or the 8.3 name DOS shows for it, in any case. An
+// empty directory part means the current directory, and ".." never climbs
+// above a drive's root. A drive that is not there names nothing (ENOENT).
 //
 // Names: a real name that is already a valid 8.3 name is shown upper-cased;
 // any other (too long, spaces, several dots, a second name differing only in
@@ -22,13 +26,20 @@ namespace pc::dos {
 // They are unique among all its visible entries, files and directories alike,
 // so every 8.3 name in a path names exactly one entry.
 
-// The 8.3 names of the ordinary files matching the last part of `pattern`
+// A file a directory search found: the name DOS shows, and the host's.
+struct FoundFile {
+    std::string short_name;
+    std::string real_name;
+};
+
+// The ordinary files matching the last part of `pattern`
 // (DOS wildcards '*' and '?', matched case-insensitively against base and
 // extension) in the directory its other parts name. Ordinary files are
 // regular files and links to them; directories, hidden files (a leading
 // dot), FIFOs, sockets, devices and broken links are left out. A directory
-// that does not exist or cannot be read gives no names.
-std::vector<std::string> find_files(std::string_view pattern);
+// that does not exist or cannot be read gives no names. In the order of
+// their 8.3 names' stable order, which is the order DOS lists them in.
+std::vector<FoundFile> find_files(const Drives& drives, std::string_view pattern);
 
 struct OpenResult {
     std::unique_ptr<FileHandle> handle;  // null when the open failed
@@ -37,6 +48,6 @@ struct OpenResult {
 
 // Opens the ordinary file that `dos_path` names, read-only, positioned at
 // its start. Never blocks (a FIFO is refused, not opened for reading).
-OpenResult open_file(std::string_view dos_path);
+OpenResult open_file(const Drives& drives, std::string_view dos_path);
 
 }  // namespace pc::dos

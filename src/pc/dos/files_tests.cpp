@@ -58,9 +58,18 @@ std::string read_all(FileHandle& handle) {
     return content;
 }
 
+// The 8.3 names a search finds, with only C: or with `drives`.
+Names names_of(std::string_view pattern, const Drives& drives = Drives()) {
+    Names names;
+    for (const FoundFile& found : find_files(drives, pattern)) {
+        names.push_back(found.short_name);
+    }
+    return names;
+}
+
 // The content of the file a DOS path opens, or why it did not open.
-std::string content_of(std::string_view dos_path) {
-    OpenResult result = open_file(dos_path);
+std::string content_of(std::string_view dos_path, const Drives& drives = Drives()) {
+    OpenResult result = open_file(drives, dos_path);
     if (!result.handle) {
         return "error " + std::to_string(result.error);
     }
@@ -97,14 +106,14 @@ TEST_F(DosFiles, MatchesWildcardsAgainst83NamesIgnoringCase) {
         write(name);
     }
     // b.tgax shows as B~1.TGA, so *.tga finds it, as on DOS.
-    EXPECT_EQ(find_files(dos("*.tga")), (Names{"PIC.TGA", "B~1.TGA", "OTHER.TGA", "PIC~1.TGA"}));
-    EXPECT_EQ(find_files(dos("*.TGA")), find_files(dos("*.tga")));
-    EXPECT_EQ(find_files(dos("*.*")),
+    EXPECT_EQ(names_of(dos("*.tga")), (Names{"PIC.TGA", "B~1.TGA", "OTHER.TGA", "PIC~1.TGA"}));
+    EXPECT_EQ(names_of(dos("*.TGA")), names_of(dos("*.tga")));
+    EXPECT_EQ(names_of(dos("*.*")),
               (Names{"PIC.TGA", "A.TG", "B~1.TGA", "C.BMP", "NOTGA", "OTHER.TGA", "PIC~1.TGA"}));
-    EXPECT_EQ(find_files(dos("*")), (Names{"NOTGA"}));
-    EXPECT_EQ(find_files(dos("?.tg?")), (Names{"A.TG"}));
-    EXPECT_EQ(find_files(dos("b~1.tga")), (Names{"B~1.TGA"}));
-    EXPECT_EQ(find_files(dos("pic.tga")), (Names{"PIC.TGA"}));
+    EXPECT_EQ(names_of(dos("*")), (Names{"NOTGA"}));
+    EXPECT_EQ(names_of(dos("?.tg?")), (Names{"A.TG"}));
+    EXPECT_EQ(names_of(dos("b~1.tga")), (Names{"B~1.TGA"}));
+    EXPECT_EQ(names_of(dos("pic.tga")), (Names{"PIC.TGA"}));
 }
 
 TEST_F(DosFiles, ListsOnlyOrdinaryFiles) {
@@ -114,7 +123,7 @@ TEST_F(DosFiles, ListsOnlyOrdinaryFiles) {
     make_fifo("y.tga");
     fs::create_symlink(path("missing.tga"), path("z.tga"));
     fs::create_symlink(path("real.tga"), path("link.tga"));
-    EXPECT_EQ(find_files(dos("*.tga")), (Names{"LINK.TGA", "REAL.TGA"}));
+    EXPECT_EQ(names_of(dos("*.tga")), (Names{"LINK.TGA", "REAL.TGA"}));
 }
 
 TEST_F(DosFiles, ListsEveryMatchSortedByRealName) {
@@ -129,7 +138,7 @@ TEST_F(DosFiles, ListsEveryMatchSortedByRealName) {
         std::transform(s.begin(), s.end(), s.begin(), ::toupper);
         return s;
     });
-    EXPECT_EQ(find_files(dos("*.tga")), expected);
+    EXPECT_EQ(names_of(dos("*.tga")), expected);
 }
 
 TEST_F(DosFiles, ResolvesDirectoryParts) {
@@ -154,7 +163,7 @@ TEST_F(DosFiles, ResolvesDirectoryParts) {
         {root + "/Sub/*.tga", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(find_files(c.pattern), c.found) << c.pattern;
+        EXPECT_EQ(names_of(c.pattern), c.found) << c.pattern;
     }
 }
 
@@ -163,9 +172,9 @@ TEST_F(DosFiles, RelativePathsStartAtTheCurrentDirectory) {
     write("top.tga", "top");
     write("plain/b.tga", "b");
     CurrentDirectory here(root_);
-    EXPECT_EQ(find_files("*.tga"), (Names{"TOP.TGA"}));
-    EXPECT_EQ(find_files("plain\\*.tga"), (Names{"B.TGA"}));
-    EXPECT_EQ(find_files("\\\\*.tga"), find_files(with_backslashes(root_.root_path()) + "*.tga"));
+    EXPECT_EQ(names_of("*.tga"), (Names{"TOP.TGA"}));
+    EXPECT_EQ(names_of("plain\\*.tga"), (Names{"B.TGA"}));
+    EXPECT_EQ(names_of("\\\\*.tga"), names_of(with_backslashes(root_.root_path()) + "*.tga"));
     EXPECT_EQ(content_of("plain\\B.TGA"), "b");
     EXPECT_EQ(content_of("plain\\..\\top.tga"), "top");
 }
@@ -232,6 +241,70 @@ TEST_F(DosFiles, RefusesWhatIsNotAnOrdinaryFileWithoutBlocking) {
     for (const auto& c : cases) {
         EXPECT_EQ(content_of(c.path), error_of(c.error)) << c.path;
     }
+}
+
+// A mounted folder is a drive of its own: its root is the folder, ".."
+// stops there, and its letter is either case; C: is the host's root.
+TEST_F(DosFiles, DrivesNameTheirFoldersAndDotDotStopsAtTheirRoot) {
+    fs::create_directory(path("mounted"));
+    fs::create_directory(path("mounted/Sub Dir"));
+    write("outside.tga", "outside");
+    write("mounted/top.tga", "top");
+    write("mounted/Sub Dir/low.tga", "low");
+    Drives drives;
+    drives.mount('D', path("mounted").string());
+    const std::string c_root = "C:" + with_backslashes(root_.string());
+    const struct {
+        std::string pattern;
+        Names found;
+    } cases[] = {
+        {"D:\\*.tga", {"TOP.TGA"}},
+        {"d:\\*.TGA", {"TOP.TGA"}},
+        {"D:*.tga", {"TOP.TGA"}},  // D:'s current directory is its root
+        {"D:/subdir~1/*.tga", {"LOW.TGA"}},
+        {"D:\\..\\*.tga", {"TOP.TGA"}},
+        {"D:\\SUBDIR~1\\..\\..\\..\\*.tga", {"TOP.TGA"}},
+        {c_root + "\\*.tga", {"OUTSIDE.TGA"}},
+        {c_root + "\\MOUNTED\\*.tga", {"TOP.TGA"}},
+        {"E:\\*.tga", {}},
+        {"E:*.tga", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(names_of(c.pattern, drives), c.found) << c.pattern;
+    }
+    EXPECT_EQ(names_of("C:\\..\\*.tga"), names_of("\\*.tga"));
+    EXPECT_EQ(names_of("c:\\*.tga"), names_of(with_backslashes(root_.root_path()) + "*.tga"));
+
+    EXPECT_EQ(content_of("D:\\SUBDIR~1\\LOW.TGA", drives), "low");
+    EXPECT_EQ(content_of("D:\\..\\outside.tga", drives), error_of(ENOENT));
+    EXPECT_EQ(content_of("E:\\TOP.TGA", drives), error_of(ENOENT));
+    EXPECT_EQ(content_of(c_root + "\\OUTSIDE.TGA", drives), "outside");
+}
+
+// Without a drive a path is on C:, relative to the working directory
+// unless it starts at the root; C: with no separator after it too.
+TEST_F(DosFiles, APathWithoutADriveIsOnC) {
+    fs::create_directory(path("plain"));
+    write("plain/b.tga", "b");
+    CurrentDirectory here(root_);
+    EXPECT_EQ(names_of("C:plain\\*.tga"), (Names{"B.TGA"}));
+    EXPECT_EQ(names_of("plain\\*.tga"), (Names{"B.TGA"}));
+    EXPECT_EQ(content_of("C:plain\\..\\plain\\b.tga"), "b");
+    const std::string absolute = with_backslashes(path("plain").string());
+    EXPECT_EQ(names_of("C:" + absolute + "\\*.tga"), names_of(absolute + "\\*.tga"));
+}
+
+TEST_F(DosFiles, ASearchGivesTheRealNameOfEachFileFound) {
+    write("Sunset Beach.tga");
+    write("pic.tga");
+    Drives drives;
+    drives.mount('D', root_.string());
+    const std::vector<FoundFile> found = find_files(drives, "D:\\*.tga");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].short_name, "SUNSET~1.TGA");
+    EXPECT_EQ(found[0].real_name, "Sunset Beach.tga");
+    EXPECT_EQ(found[1].short_name, "PIC.TGA");
+    EXPECT_EQ(found[1].real_name, "pic.tga");
 }
 
 }  // namespace
