@@ -48,7 +48,7 @@ TEST(Executable, HelpVersionAndBadOptions) {
         << version;
     EXPECT_EQ(velmoq({"--display", "tv"}).err,
               "velmoq: unknown display 'tv' for --display (auto, window, terminal or headless)\n"
-              "Usage: velmoq [OPTION]... [DIR]\n"
+              "Usage: velmoq [OPTION]... [DIR|FILE]\n"
               "Try 'velmoq --help'.\n");
 
     const std::vector<std::string> bad[] = {

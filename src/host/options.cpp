@@ -5,12 +5,12 @@
 namespace host {
 
 const char* const usage_text =
-    "Usage: velmoq [OPTION]... [DIR]\n"
+    "Usage: velmoq [OPTION]... [DIR|FILE]\n"
     "\n"
     "Shows uncompressed true-colour TARGA images on an emulated PC with a\n"
     "HiColor SuperVGA adapter. The viewer asks for a directory, lists its\n"
-    "*.tga files and shows the one you pick. DIR is typed at its prompt for\n"
-    "you; a file stands for the directory that holds it.\n"
+    "*.tga files and shows the one you pick. DIR is mounted as drive D: and\n"
+    "typed at its prompt for you; FILE's folder is, and FILE is shown first.\n"
     "\n"
     "  --display=auto      a window where a graphical display is available,\n"
     "                      else the terminal (the default)\n"
@@ -32,8 +32,9 @@ const char* const usage_text =
     "the menu; at the header screen ESC cancels and any other key displays.\n"
     "\n"
     "Exit status: 0 normal end, 1 video mode refused or file unreadable, 2 bad\n"
-    "options, no display or help unwritten, 3 key script ran out, 4 the display or the recorder\n"
-    "failed, 128+N after signal N.\n";
+    "options or operand, no display or help unwritten, 3 key script ran out,\n"
+    "4 the display, the recorder or standard output failed, 128+N after\n"
+    "signal N.\n";
 
 namespace {
 
