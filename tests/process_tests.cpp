@@ -338,6 +338,16 @@ TEST(Executable, AFolderOperandOpensAsDriveD) {
 // D:, its place in the menu reached as the program lists it. A key then
 // shows the menu. A file the menu would not list, or an operand that is
 // not there, ends at once with its reason and status 2.
+// A name from outside that holds an escape sequence (one that would set
+// the terminal's title) is said with its control characters as text.
+TEST(Executable, ControlCharactersInAnOperandAreShownAsText) {
+    ScratchDir dir;
+    const std::string name = "e\x1b]2;PWNED\x07";
+    Result r = velmoq({"--display=headless", dir.typed() + "/" + name}, "\x1b");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "velmoq: " + dir.typed() + "/e^[]2;PWNED^G: No such file or directory\n");
+}
+
 TEST(Executable, APictureOperandIsShownFirst) {
     ScratchDir dir;
     for (int i = 0; i <= 120; ++i) {

@@ -7,11 +7,14 @@ the program and fails with the screen it last saw.
 
 import os
 import shutil
-import struct
 import subprocess
+import sys
 import tempfile
 import time
 import uuid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from targa import targa_file  # noqa: E402
 
 
 class Timeout(AssertionError):
@@ -99,14 +102,13 @@ class Pane:
 def write_targa(path, width, height, pixel):
     """An uncompressed true-colour TARGA file, top-left origin; `pixel(x, y)`
     gives (red, green, blue)."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 32)
     data = bytearray()
     for y in range(height):
         for x in range(width):
             r, g, b = pixel(x, y)
             data += bytes((b, g, r))
     with open(path, "wb") as f:
-        f.write(header + data)
+        f.write(targa_file(width, height, data))
 
 
 class Scratch:

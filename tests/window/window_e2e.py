@@ -19,7 +19,6 @@ import json
 import math
 import os
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -28,6 +27,9 @@ from dataclasses import dataclass
 from pathlib import Path
 
 from PIL import Image, ImageChops
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from targa import targa_file  # noqa: E402
 
 TEXT_MODE = 0x03
 CELL = (9, 16)  # a VGA's text cells: the recorded text screen is 720x400
@@ -254,10 +256,9 @@ SCENARIOS = {
 
 
 def write_tga(path, width, height, image_type):
-    header = struct.pack("<BBB5sHHHHBB", 0, 0, image_type, bytes(5), 0, 0, width, height, 24, 32)
     # Blue, green and red differ everywhere, so a swapped channel shows.
     pixels = bytes(c for y in range(height) for x in range(width) for c in ((x * 3) & 255, (y * 40) & 255, (x + y * 7) & 255))
-    path.write_bytes(header + pixels)
+    path.write_bytes(targa_file(width, height, pixels, image_type))
 
 
 def monitor_area(output):
