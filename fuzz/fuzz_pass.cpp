@@ -85,7 +85,12 @@ FuzzPass::~FuzzPass() {
 }
 
 void FuzzPass::run(const std::uint8_t* data, std::size_t size) {
-    show_bytes(data, size, [this](const pc::VideoAdapter& video) {
+    // The screen is recorded for one input in eight, chosen by the image ID
+    // length's low bits, which the fuzzer turns both ways: encoding and
+    // decoding a whole frame's PNG costs ten times the rest of the pass.
+    const bool recorded = size > 0 && (data[0] & 7) == 0;
+    show_bytes(data, size, [this, recorded](const pc::VideoAdapter& video) {
+        if (!recorded) return;
         host::DirectoryRecorder record(scratch_, font_);
         record(video);
         check_recorded(scratch_);

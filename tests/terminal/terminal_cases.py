@@ -201,8 +201,9 @@ def case_stopped_and_continued(pane, run, term):
     be a cursor key."""
     menu(pane)
     pane.keys("C-z")
-    pane.wait_for_text("Stopped")
-    assert pane.flag("alternate_on") == "0", "the shell is not back on its screen"
+    # The shell's own screen back, and the shell's prompt at its end.
+    pane.wait_for(lambda rows: pane.flag("alternate_on") == "0" and
+                  any(r.rstrip() == "$" for r in rows), "the shell's prompt after Ctrl-Z")
     pane.type("fg")
     pane.keys("Enter")
     pane.wait_for_text(FOOTER, row=24)
