@@ -62,7 +62,19 @@ def show_a_sample(root, work):
     modes = [json.loads(p.read_text())["mode"] for p in sorted(record.glob("*.json"))]
     if not any(m in PICTURE_MODES for m in modes):
         fail(f"no picture among the recorded modes {modes}")
-    print(f"ok: {velmoq} showed a sample ({len(modes)} screens)")
+    # A picture given as the operand, as a file manager opens one, is the
+    # first thing shown.
+    record = work / "rec-file"
+    done = subprocess.run([str(velmoq), "--display=headless", "--record", str(record),
+                           str(root / SAMPLES / "grad800.tga")],
+                          input=b"x\x1b", capture_output=True, cwd=work, timeout=120)
+    if done.returncode != 0:
+        fail(f"{velmoq} FILE ended with {done.returncode}: {done.stderr.decode()}")
+    shown = [json.loads(p.read_text())["mode"] for p in sorted(record.glob("*.json"))]
+    first_picture = next((i for i, m in enumerate(shown) if m in PICTURE_MODES), None)
+    if first_picture is None or shown[first_picture + 1:first_picture + 2] != [3]:
+        fail(f"the operand's picture was not shown, then its menu: modes {shown}")
+    print(f"ok: {velmoq} showed a sample ({len(modes)} screens), and one given as its operand")
 
 
 def install(build, root, prefix=f"/{PREFIX}"):
