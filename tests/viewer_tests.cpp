@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/typing_host.h"
+#include "host/operand/operand_plan.h"
 #include "viewer_harness.h"
 
 namespace {

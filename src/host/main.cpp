@@ -14,11 +14,12 @@
 #include "host/exit_status.h"
 #include "host/host_failure.h"
 #include "host/open_display.h"
+#include "host/operand/operand_plan.h"
+#include "host/operand/typing_host.h"
 #include "host/options.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
 #include "host/run/run.h"
-#include "host/typing_host.h"
 #include "pc/machine.h"
 
 namespace {

@@ -64,10 +64,11 @@ def check(condition, message):
 # -- the native recorder ------------------------------------------------------
 
 class Recording:
-    """The native build's run of `keys` in `workdir`: its screens (RGB
-    images), JSON files and standard output."""
+    """The native build's run of `keys` in `workdir`, with `operand` when
+    given: its screens (RGB images), JSON files, standard output and
+    standard error."""
 
-    def __init__(self, velmoq, workdir, keys):
+    def __init__(self, velmoq, workdir, keys, operand=None):
         scratch = tempfile.mkdtemp(prefix="velmoq-web-native-")
         try:
             script = os.path.join(scratch, "keys")
@@ -75,11 +76,13 @@ class Recording:
                 f.write(key_script(keys))
             record = os.path.join(scratch, "record")
             run = subprocess.run([velmoq, "--display=headless", "--keys", script,
-                                  "--record", record], cwd=workdir, capture_output=True,
-                                 timeout=120)
+                                  "--record", record] + ([operand] if operand else []),
+                                 cwd=workdir, capture_output=True, timeout=120)
             self.status = run.returncode
             self.output = run.stdout.decode("latin-1")
-            names = sorted(n[:-4] for n in os.listdir(record) if n.endswith(".png"))
+            self.errors = run.stderr.decode("latin-1")
+            names = sorted(n[:-4] for n in os.listdir(record) if n.endswith(".png")) \
+                if os.path.isdir(record) else []
             self.screens = [Image.open(os.path.join(record, n + ".png")).convert("RGB")
                             for n in names]
             self.json = [open(os.path.join(record, n + ".json"), "rb").read() for n in names]
@@ -226,6 +229,25 @@ def compare_screens(recording, screens, monitor_checks=()):
     check(not problems, "\n".join(problems))
 
 
+def compare_recorded(browser, folder, recording):
+    """The page's recorder wrote into `folder` what the native one wrote:
+    the same JSON, and PNGs of the same pixels."""
+    names = browser.evaluate(f"Module.FS.readdir('{folder}').filter(n => n.endsWith('.json'))"
+                             ".sort()")
+    check(len(names) == len(recording.json),
+          f"the page recorded {len(names)} screens in {folder}, the native build "
+          f"{len(recording.json)}")
+    for i, name in enumerate(names):
+        got = bytes(browser.evaluate(f"Array.from(Module.FS.readFile('{folder}/{name}'))"))
+        check(got == recording.json[i], f"the page's {folder}/{name} differs from the "
+              f"native recording:\n{got.decode()}")
+        png = bytes(browser.evaluate(
+            f"Array.from(Module.FS.readFile('{folder}/{name[:-5]}.png'))"))
+        d = difference(f"{folder}/{name[:-5]}.png",
+                       Image.open(io.BytesIO(png)).convert("RGB"), recording.screens[i])
+        check(d is None, d)
+
+
 def write_tga(path, width, height, seed):
     """A small 24-bit TARGA file, bottom-up, its pixels from `seed`."""
     header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, width & 0xFF, width >> 8,
@@ -270,20 +292,7 @@ def browse(velmoq, page_dir, scratch):
         check(len(pauses) == 1 and pauses[0] > 2.5,
               f"the too-big file's message was not shown for 3 s: pauses {pauses}")
 
-        # The page's recorder: the same JSON, and PNGs of the same pixels.
-        names = browser.evaluate("Module.FS.readdir('/record').filter(n => n.endsWith('.json'))"
-                                 ".sort()")
-        check(len(names) == len(recording.json),
-              f"the page recorded {len(names)} screens, the native build {len(recording.json)}")
-        for i, name in enumerate(names):
-            got = bytes(browser.evaluate(f"Array.from(Module.FS.readFile('/record/{name}'))"))
-            check(got == recording.json[i], f"the page's /record/{name} differs from the "
-                  f"native recording:\n{got.decode()}")
-            png = bytes(browser.evaluate(
-                f"Array.from(Module.FS.readFile('/record/{name[:-5]}.png'))"))
-            d = difference(f"/record/{name[:-5]}.png",
-                           Image.open(io.BytesIO(png)).convert("RGB"), recording.screens[i])
-            check(d is None, d)
+        compare_recorded(browser, "/record", recording)
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
@@ -429,8 +438,73 @@ def typed_ahead(velmoq, page_dir, scratch):
         check(d is None, d)
 
 
+def picture_first(velmoq, page_dir, scratch):
+    """A picture dropped alone while the program waits at the samples' menu
+    ends that run and shows the picture first, as `velmoq FILE` does, its
+    folder drive D:; a key shows that folder's menu with it highlighted,
+    and each run records into a folder of its own. A file the menu would
+    not list, chosen alone, is refused as natively, with status 2."""
+    pictures = os.path.join(scratch, "pictures")
+    os.makedirs(pictures)
+    picture = os.path.join(pictures, "my gradient.tga")
+    shutil.copy(os.path.join(SAMPLES, "grad800.tga"), picture)
+    keys = [" ", "\x1b"]
+    recording = Recording(velmoq, scratch, keys, picture)
+    check(recording.status == 0, f"natively it ended with status {recording.status}")
+    menu = json.loads(recording.json[-2])
+    check("MYGRAD~1.TGA" in menu["text"][2] and menu["attr"][2] != menu["attr"][3],
+          f"natively the key shows no menu with the picture highlighted: {menu['text'][:3]}")
+    notes = os.path.join(scratch, "notes.txt")
+    with open(notes, "w") as f:
+        f.write("Not a picture.\n")
+    refused = Recording(velmoq, scratch, [], notes)
+    with devtools.Browser(page_dir, query="?record") as browser:
+        page = Page(browser)
+        for key in typed("samples\r"):
+            page.settled()
+            page.press(key)
+        page.settled()
+        check(page.drop([picture]) == "pictures", "the picture is not copied into 'pictures'")
+        browser.wait_for("velmoqPage.state.runs === 2", 10, "the run that shows the picture")
+        state = page.state()
+        check(state["operand"] == "/pictures/my gradient.tga" and state["record"] == "/record2",
+              f"the second run starts with {state['operand']}, recording into {state['record']}")
+        # The page never waits on the prompt the recorder records before the
+        # typed keys: the picture is the first screen it shows for long.
+        screens, _, _ = page.run_keys(keys)
+        check(len(screens) == len(recording.screens) - 1,
+              f"the page waited on {len(screens)} screens, the recorder recorded "
+              f"{len(recording.screens)} with the prompt")
+        for i, (got, want) in enumerate(zip(screens, recording.screens[1:])):
+            d = difference(f"screen {i + 2}", got, want)
+            check(d is None, d)
+        state = page.state()
+        check(state["status"] == recording.status and state["runs"] == 2,
+              f"run {state['runs']} ended with status {state['status']}")
+        output = browser.evaluate("document.getElementById('output').textContent")
+        check(output == recording.output, f"standard output {output!r}, natively "
+              f"{recording.output!r}")
+        compare_recorded(browser, "/record2", recording)
+        check(browser.evaluate("Module.FS.readdir('/record').length > 2"),
+              "the first run recorded nothing into /record")
+
+        browser.set_files("#picture", [notes])
+        browser.wait_for("velmoqPage.state.runs === 3 && velmoqPage.state.status !== null", 30,
+                         "the run refused the file")
+        state = page.state()
+        check(state["status"] == refused.status == 2,
+              f"the page ended with status {state['status']}, natively {refused.status}")
+        output = browser.evaluate("document.getElementById('output').textContent")
+        reason = refused.errors.split(notes, 1)[-1]
+        check(output == f"velmoq: /pictures2/notes.txt{reason}",
+              f"the page says {output!r}, natively {refused.errors!r}")
+        message = browser.evaluate("document.getElementById('ended-message').textContent")
+        check("exit status 2" in message, f"the page says: {message}")
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
 SCENARIOS = {f.__name__: f for f in (browse, bad_input, many_files, end_and_restart, dense_screen,
-                                     typed_ahead)}
+                                     typed_ahead, picture_first)}
 
 
 def build_page(build_dir):

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -9,5 +10,9 @@ namespace host {
 // message) shown as text: every message VELMOQ writes there goes through
 // here.
 void report(std::string_view message);
+
+// The line report writes for `message`, for a host that tells the person
+// elsewhere (the web page, below its monitor).
+std::string report_line(std::string_view message);
 
 }  // namespace host

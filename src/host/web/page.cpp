@@ -11,8 +11,9 @@ EM_JS(void, page_show_frame, (const void* rgba, int width, int height, int blink
                                 blinking != 0, cursor_on != 0);
       });
 EM_JS(int, page_take_key, (), { return Module.page.takeKey(); });
-EM_ASYNC_JS(void, page_wait, (int milliseconds, int for_key),
-            { await Module.page.wait(milliseconds, for_key != 0); });
+// The exit status the page ends the run with, or -1 to go on.
+EM_ASYNC_JS(int, page_wait, (int milliseconds, int for_key),
+            { return await Module.page.wait(milliseconds, for_key != 0); });
 EM_JS(void, page_standard_output, (const char* text, int size),
       { Module.page.standardOutput(UTF8ToString(text, size)); });
 
@@ -30,8 +31,10 @@ std::optional<WORD> take_key() {
     return static_cast<WORD>(taken);
 }
 
-void wait(int milliseconds, bool for_key) {
-    page_wait(milliseconds, for_key);
+std::optional<int> wait(int milliseconds, bool for_key) {
+    const int end = page_wait(milliseconds, for_key);
+    if (end < 0) return std::nullopt;
+    return end;
 }
 
 void standard_output(std::string_view text) {

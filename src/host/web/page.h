@@ -21,8 +21,9 @@ std::optional<WORD> take_key();
 
 // Returns when a key is typed or `milliseconds` have passed (never, when
 // negative); the browser runs meanwhile. `for_key`: the program waits for
-// a key, else it pauses.
-void wait(int milliseconds, bool for_key);
+// a key, else it pauses. Returns the exit status to end the run with when
+// the page ends it (to start another, with a picture dropped on it).
+std::optional<int> wait(int milliseconds, bool for_key);
 
 // Text the program wrote to its standard output.
 void standard_output(std::string_view text);

@@ -8,7 +8,7 @@ namespace host {
 
 DisplayEvents WebDisplay::wait(Clock::time_point until, bool for_key, KeyQueue& typed) {
     if (const int milliseconds = milliseconds_until(until); milliseconds != 0) {
-        page::wait(milliseconds, for_key);
+        if (const std::optional<int> end = page::wait(milliseconds, for_key)) return {.end = end};
     }
     while (const std::optional<WORD> key = page::take_key()) typed.push(*key);
     return {};

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "host/common/interactive_host.h"
+#include "host/common/report.h"
 #include "host/exit_status.h"
+#include "host/operand/operand_plan.h"
+#include "host/operand/typing_host.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
 #include "host/run/run.h"
@@ -17,32 +20,43 @@
 #include "host/web/web_display.h"
 #include "pc/machine.h"
 
-namespace {
-
-constexpr const char* record_dir = "/record";
-
-}  // namespace
-
 // Runs the viewer on a fresh PC shown on the page, to its end; returns its
-// exit status. With `record`, the screens are recorded into /record as
-// --record does (the page's ?record). The console font is in the module's
-// file system where Debian keeps it.
-extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(int record) {
+// exit status. With a `record` folder (the page's ?record), the screens are
+// recorded there as --record does. With an `operand`, a picture or folder
+// copied in, it is shown first as `velmoq FILE` or `velmoq DIR` shows it,
+// or refused as there with the reason and status 2. Empty strings for
+// none. The console font is in the module's file system where Debian
+// keeps it.
+extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(const char* record, const char* operand) {
     try {
+        std::optional<host::OperandPlan> plan;
+        if (*operand != '\0') {
+            plan = host::plan_operand(operand);
+            if (!plan->why_not.empty()) {
+                host::page::standard_output(host::report_line(plan->why_not));
+                return host::exit_bad_options;
+            }
+        }
         render::ConsoleFont font;
         const render::Font* text_font = font.get();
         if (text_font == nullptr) throw std::runtime_error(font.why_not());
         host::InteractiveHost web(std::make_unique<host::WebDisplay>(*text_font));
-        std::optional<host::RecordingHost> recording;
         pc::Host* shown = &web;
-        if (record != 0) {
-            recording.emplace(web, host::DirectoryRecorder(record_dir, font));
+        std::optional<host::TypingHost> typing;
+        if (plan) {
+            typing.emplace(*shown, plan->keys);
+            shown = &*typing;
+        }
+        std::optional<host::RecordingHost> recording;
+        if (*record != '\0') {
+            recording.emplace(*shown, host::DirectoryRecorder(record, font));
             shown = &*recording;
         }
         pc::Machine machine(*shown);
+        if (plan) plan->mount(machine);
         return run_velmoq(machine);
     } catch (const std::exception& error) {
-        host::page::standard_output(std::string("velmoq: ") + error.what() + "\n");
+        host::page::standard_output(host::report_line(error.what()));
         return host::exit_host_failure;
     }
 }

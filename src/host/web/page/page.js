@@ -1,9 +1,10 @@
 // The page around the PC: loads the module (velmoq.js), gives it the page
 // object the web host calls (showFrame, takeKey, wait, standardOutput), and
-// runs the viewer, again whenever the person asks.
+// runs the viewer, again whenever the person asks, and afresh with a
+// picture dropped or chosen alone, which it shows first.
 import { KeyQueue } from './keys.js';
 import { Monitor } from './monitor.js';
-import { Pictures } from './pictures.js';
+import { Pictures, entryFile } from './pictures.js';
 
 const element = (id) => document.getElementById(id);
 const canvas = element('monitor');
@@ -17,9 +18,14 @@ const state = {
   waiting: null,    // 'key' or 'pause' while the program waits
   frame: null,      // the last frame: {width, height, blinking, cursorOn, shownAt}
   folder: null,     // the last folder of pictures copied in
+  operand: null,    // the picture the last run started with, if any
+  record: null,     // the folder the last run recorded into, with ?record
 };
 
-let wake = null;  // ends the program's current wait
+let wake = null;     // ends the program's current wait
+let running = false;
+let ending = null;   // the exit status the running program is ended with
+let next = null;     // the picture the next run starts with
 
 const Module = {
   page: {
@@ -31,13 +37,18 @@ const Module = {
       return keys.take();
     },
     wait(milliseconds, forKey) {
+      // Resolves with the exit status to end the run with, or -1.
       return new Promise((resolve) => {
+        if (ending !== null) {
+          resolve(ending);
+          return;
+        }
         let timer;
         wake = () => {
           clearTimeout(timer);
           wake = null;
           state.waiting = null;
-          resolve();
+          resolve(ending ?? -1);
         };
         if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
         state.waiting = forKey ? 'key' : 'pause';
@@ -57,20 +68,36 @@ const keys = new KeyQueue(Module);
 keys.onKey = () => wake && wake();
 keys.listen(canvas);
 
-async function run() {
+// Runs the viewer, starting with `operand` (a path in the PC) when given;
+// with ?record each run records into a folder of its own (/record,
+// /record2, ...), since a recorder refuses one that holds a recording.
+async function run(operand = '') {
   element('ended').hidden = true;
   output.textContent = '';
   state.runs += 1;
   state.status = null;
+  state.operand = operand || null;
+  const recording = new URLSearchParams(location.search).has('record');
+  state.record = recording ? (state.runs === 1 ? '/record' : `/record${state.runs}`) : null;
   keys.discard();
   canvas.focus();
-  const record = new URLSearchParams(location.search).has('record') ? 1 : 0;
+  running = true;
+  ending = null;
   let message;
   try {
-    state.status = await Module.ccall('velmoq_run', 'number', ['number'], [record], { async: true });
+    state.status = await Module.ccall('velmoq_run', 'number', ['string', 'string'],
+                                      [state.record ?? '', operand], { async: true });
     message = `VELMOQ has ended (exit status ${state.status}).`;
   } catch (error) {
     message = `VELMOQ stopped: ${error}`;
+  }
+  running = false;
+  if (next !== null) {
+    // Ended for a picture: the next run shows it.
+    const picture = next;
+    next = null;
+    run(picture);
+    return;
   }
   element('ended-message').textContent = message;
   element('ended').hidden = false;
@@ -79,21 +106,47 @@ async function run() {
 element('restart').addEventListener('click', () => run());
 canvas.addEventListener('click', () => canvas.focus());
 
+// Shows `picture` (its path in the PC) first, as `velmoq FILE` does: the
+// program running ends, as a closed window ends it, for a run that starts
+// with it.
+function showFirst(picture) {
+  if (!running) {
+    run(picture);
+    return;
+  }
+  next = picture;
+  ending = 0;
+  if (wake) wake();
+}
+
 const status = element('pictures-status');
 const pictures = new Pictures(() => Module.FS, (text, folder) => {
   status.textContent = text;
   if (folder) state.folder = folder;
 });
+// Waits for the files to be copied; returns what `adding` gives, or null.
 async function copy(adding) {
+  let added = null;
   try {
-    await adding;
+    added = await adding;
   } catch (error) {
     status.textContent = `The files could not be copied: ${error}`;
   }
   canvas.focus();
+  return added;
+}
+// Copies the file `gettingFile` gives in, and shows it first.
+async function copyPicture(gettingFile) {
+  const picture = await copy(gettingFile.then((file) => pictures.addPicture(file)));
+  if (picture) showFirst(picture);
 }
 element('folder').addEventListener('change', async (event) => {
   await copy(pictures.addChosen(event.target.files));
+  event.target.value = '';
+});
+element('picture').addEventListener('change', async (event) => {
+  const [file] = event.target.files;
+  if (file) await copyPicture(Promise.resolve(file));
   event.target.value = '';
 });
 document.addEventListener('dragover', (event) => {
@@ -105,8 +158,13 @@ document.addEventListener('drop', (event) => {
   event.preventDefault();
   document.body.classList.remove('dropping');
   // The entries are to be had only while the event is handled.
-  const entries = Array.from(event.dataTransfer.items, (item) => item.webkitGetAsEntry());
-  copy(pictures.addDropped(entries.filter((entry) => entry)));
+  const entries = Array.from(event.dataTransfer.items, (item) => item.webkitGetAsEntry())
+    .filter((entry) => entry);
+  if (entries.length === 1 && entries[0].isFile) {
+    copyPicture(entryFile(entries[0]));
+  } else {
+    copy(pictures.addDropped(entries));
+  }
 });
 
 window.velmoqPage = { state, keys, monitor };

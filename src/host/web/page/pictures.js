@@ -1,12 +1,18 @@
 // The person's pictures, copied into the PC's file system: each folder
 // chosen or set of files dropped goes into a new folder at the root
-// (pictures, pictures2, ...), whose name is the path to type at the prompt.
-// The files are read in the browser and never leave it.
+// (pictures, pictures2, ...), whose name is the path to type at the prompt;
+// so does a picture dropped or chosen alone, which the page then shows
+// first. The files are read in the browser and never leave it.
+
+// The file of a dropped file entry.
+export function entryFile(entry) {
+  return new Promise((ok, fail) => entry.file(ok, fail));
+}
 
 // A dropped entry's files, with their paths below it.
 async function entryFiles(entry, path, into) {
   if (entry.isFile) {
-    into.push({ path: path + entry.name, file: await new Promise((ok, fail) => entry.file(ok, fail)) });
+    into.push({ path: path + entry.name, file: await entryFile(entry) });
     return;
   }
   const reader = entry.createReader();
@@ -52,7 +58,18 @@ export class Pictures {
     return this.add(files);
   }
 
-  async add(files) {
+  // One picture alone: copied into a folder of its own. Returns its path in
+  // the PC, or null.
+  async addPicture(file) {
+    const folder = await this.add([{ path: file.name, file }], (_, into) =>
+      `${file.name} copied into the PC, in ${into}: VELMOQ shows it from drive D:.`);
+    return folder && `/${folder}/${file.name}`;
+  }
+
+  // Copies `files` into a new folder; `said` tells the person how many
+  // were copied into which. Returns the folder, or null.
+  async add(files, said = (copied, folder) => `${copied} file${copied === 1 ? '' : 's'} ` +
+                                              `copied into the PC: type ${folder} at the prompt.`) {
     if (files.length === 0) {
       this.onStatus('There were no files to copy.');
       return null;
@@ -76,8 +93,7 @@ export class Pictures {
       copied += 1;
       if (copied % 100 === 0) this.onStatus(`Copying files into ${folder}: ${copied} of ${files.length}...`);
     }
-    this.onStatus(`${copied} file${copied === 1 ? '' : 's'} copied into the PC: ` +
-                  `type ${folder} at the prompt.`, folder);
+    this.onStatus(said(copied, folder), folder);
     return folder;
   }
 }

@@ -1,4 +1,4 @@
-#include "host/typing_host.h"
+#include "host/operand/operand_plan.h"
 
 #include <sys/stat.h>
 
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "pc/dos/files.h"
+#include "pc/hardware/keyboard.h"
 #include "program/find_fil.h"
 #include "program/velmoq.h"
 
@@ -41,17 +42,6 @@ FolderAndName split(const std::string& operand) {
 }
 
 }  // namespace
-
-TypingHost::TypingHost(pc::Host& inner, const std::vector<WORD>& keys) : ForwardingHost(inner) {
-    for (WORD key : keys) typed_.push(key);
-}
-
-std::optional<int> TypingHost::pump(pc::Keyboard& keys, const pc::VideoAdapter& video, bool wait) {
-    if (typed_.empty()) return ForwardingHost::pump(keys, video, wait);
-    // The person's own keys come after the typed ones.
-    typed_.deliver(keys);
-    return std::nullopt;
-}
 
 void OperandPlan::mount(pc::Machine& machine) const {
     machine.drives().mount(operand_drive, folder);
