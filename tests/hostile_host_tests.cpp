@@ -245,17 +245,10 @@ TEST(Recorder, OnAFullDiskEndsWithStatusFourAndWholePairsOnly) {
     PictureFolder folder;
     ScratchDir rec;
     ScratchDir kept;  // the recording, copied out before the mount goes
-    const std::vector<std::string> on_small_disk = {
-        "unshare",
-        "--mount",
-        "--propagation",
-        "private",
-        "sh",
-        "-c",
+    const std::vector<std::string> on_small_disk = testing_support::in_own_mounts(
         "rec=$0 kept=$1; shift; mount -t tmpfs -o size=64k none \"$rec\" || exit 99; \"$@\"; "
         "status=$?; cp -a \"$rec\"/. \"$kept\" && exit $status",
-        rec.typed(),
-        kept.typed()};
+        {rec.typed(), kept.typed()});
     std::vector<std::string> probe = on_small_disk;
     probe.push_back("true");
     const ProcessRun probed = run_process(probe);

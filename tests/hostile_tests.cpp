@@ -613,16 +613,10 @@ TEST_F(ReadOnlyViewer, WritesNothingToTheDirectoryItShows) {
 
 TEST_F(ReadOnlyViewer, OverAReadOnlyMountRecordsTheSameScreens) {
     // A read-only bind mount of the pictures, in a mount namespace of its own.
-    const std::vector<std::string> read_only = {
-        "unshare",
-        "--mount",
-        "--propagation",
-        "private",
-        "sh",
-        "-c",
+    const std::vector<std::string> read_only = testing_support::in_own_mounts(
         "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && cd \"$0\" && "
         "exec \"$@\"",
-        pictures_.string()};
+        {pictures_.string()});
     std::vector<std::string> probe = read_only;
     probe.insert(probe.end(), {"sh", "-c", "! touch probe 2>/dev/null"});
     const ProcessRun probed = run_process(probe);

@@ -160,4 +160,12 @@ std::string slurp(const std::filesystem::path& path) {
     return s.str();
 }
 
+std::vector<std::string> in_own_mounts(const std::string& script,
+                                       const std::vector<std::string>& args) {
+    std::vector<std::string> command = {"unshare", "--mount", "--propagation", "private",
+                                        "sh",      "-c",      script};
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
 }  // namespace testing_support

@@ -117,6 +117,12 @@ ProcessRun run_process(const std::vector<std::string>& argv, const std::string& 
 // The velmoq executable of this build with `args`, as an argv.
 std::vector<std::string> velmoq_command(const std::vector<std::string>& args);
 
+// A command that runs `script` with sh in a mount namespace of its own
+// (which takes root), its mounts private to it; `args` are the script's $0,
+// $1, ... and the command to run follows them, as "$@" once shifted.
+std::vector<std::string> in_own_mounts(const std::string& script,
+                                       const std::vector<std::string>& args);
+
 // A whole file's bytes; empty when it cannot be read.
 std::string slurp(const std::filesystem::path& path);
 
