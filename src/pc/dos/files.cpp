@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <cerrno>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -79,7 +79,7 @@ Resolved resolve_part(Listings& listings, const std::string& directory, std::str
 // the directories below it, or the errno why there is none.
 struct Place {
     Listings* listings = nullptr;  // of the directories it resolves 8.3 names in
-    std::string base;  // the drive's root, or empty for the working directory
+    std::string base;              // the drive's root, or empty for the working directory
     bool rooted = false;
     std::vector<std::string> parts;
     int error = 0;

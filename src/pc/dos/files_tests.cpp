@@ -319,5 +319,35 @@ TEST_F(DosFiles, ASearchGivesTheRealNameOfEachFileFound) {
     EXPECT_EQ(found[1].real_name, "pic.tga");
 }
 
+TEST_F(DosFiles, ASearchLooksAtEachFileWhenItComesToIt) {
+    write("a.tga");
+    write("b.tga");
+    write("c.tga");
+    Listings listings;
+    FileSearch search(Drives(), listings, dos("*.tga"));
+    ASSERT_EQ(search.next()->short_name, "A.TGA");
+    fs::remove(path("b.tga"));
+    fs::create_directory(path("b.tga"));
+    EXPECT_EQ(search.next()->short_name, "C.TGA");
+    EXPECT_FALSE(search.next());
+}
+
+TEST_F(DosFiles, An83NameOpensWhatItNamesNowAfterTheDirectoryChanged) {
+    write("Sunset Beach.tga", "beach");
+    Drives drives;
+    drives.mount('D', root_.string());
+    Listings listings;
+    FileSearch search(drives, listings, "D:\\*.tga");
+    ASSERT_EQ(search.next()->short_name, "SUNSET~1.TGA");
+    // Sorted before it, the new name takes its alias.
+    write("Sunset 1.tga", "one");
+    OpenResult opened = open_file(drives, listings, "D:\\SUNSET~1.TGA");
+    ASSERT_TRUE(opened.handle);
+    EXPECT_EQ(read_all(*opened.handle), "one");
+    opened = open_file(drives, listings, "D:\\SUNSET~2.TGA");
+    ASSERT_TRUE(opened.handle);
+    EXPECT_EQ(read_all(*opened.handle), "beach");
+}
+
 }  // namespace
 }  // namespace pc::dos
