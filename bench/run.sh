@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints every performance figure of VELMOQ on
 # this machine, each with its ratio and its target: the display pass beside
-# stb_image and the bare read and copy (time and instructions), the
+# stb_image and the bare read and copy (time and instructions), the menu
+# of a folder of 100,000 pictures beside the least work for it, the
 # process's start-up beside a small C program decoding the same picture
 # (hyperfine), the picture on the screen of the window (Xvfb) and of the
 # terminal beside chafa's own command, and the CPU used while it waits; at
@@ -76,6 +77,9 @@ PY
 
     echo "== the display pass and whole runs in process (medians of 5)"
     "$build/bench/velmoq_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+    echo "== the menu of a folder of 100,000 pictures (rounds of 9)"
+    "$build/bench/velmoq_listing_bench"
 
     echo "== instructions (callgrind)"
     bench/instructions.sh "$build" 800 600

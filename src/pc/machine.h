@@ -38,6 +38,7 @@ class Machine : private bios::KeyWait {
     Keyboard& keyboard() { return keyboard_; }
     dos::Drives& drives() { return drives_; }
     const dos::Drives& drives() const { return drives_; }
+    dos::Listings& listings() { return listings_; }
     dos::DirectorySearch& search() { return search_; }
     Host& host() { return host_; }
 
@@ -66,7 +67,8 @@ class Machine : private bios::KeyWait {
     VideoAdapter video_;
     Keyboard keyboard_;
     dos::Drives drives_;
-    dos::DirectorySearch search_{drives_};
+    dos::Listings listings_;
+    dos::DirectorySearch search_{drives_, listings_};
     std::vector<InterruptCall>* interrupt_log_ = nullptr;
 };
 

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,16 +65,16 @@ OperandPlan plan_operand(const std::string& operand) {
     plan.folder = file.folder;
     pc::dos::Drives drives;
     drives.mount(operand_drive, plan.folder);
-    const std::vector<pc::dos::FoundFile> found =
-        pc::dos::find_files(drives, drive_root + TGA_FILES);
-    const auto place = std::find_if(found.begin(), found.end(), [&](const auto& entry) {
-        return entry.real_name == file.name;
-    });
-    if (place == found.end()) {
+    pc::dos::Listings listings;
+    pc::dos::FileSearch search(drives, listings, drive_root + TGA_FILES);
+    // Only the files up to it are looked at: the menu is the first ones.
+    std::size_t index = 0;
+    std::optional<pc::dos::FoundFile> found;
+    while ((found = search.next()) && found->real_name != file.name) ++index;
+    if (!found) {
         return refused(operand, std::string("the menu lists only files named ") + TGA_FILES +
                                     ", and no hidden ones");
     }
-    const auto index = place - found.begin();
     if (index >= MAX_FILES) {
         return refused(operand, "the menu lists only the first " + std::to_string(MAX_FILES) +
                                     " pictures of a folder, and this is number " +

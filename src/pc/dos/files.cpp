@@ -1,6 +1,5 @@
 #include "pc/dos/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -38,55 +38,6 @@ class DescriptorHandle : public FileHandle {
     int fd_;
 };
 
-// An open directory, closed when it goes.
-class Directory {
-  public:
-    explicit Directory(const std::string& path) : dir_(::opendir(path.c_str())) {}
-    ~Directory() {
-        if (dir_ != nullptr) {
-            ::closedir(dir_);
-        }
-    }
-    Directory(const Directory&) = delete;
-    Directory& operator=(const Directory&) = delete;
-
-    bool is_open() const { return dir_ != nullptr; }
-
-    // The names DOS sees, in one pass: all but the hidden ones (a leading dot).
-    std::vector<std::string> visible_names() {
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir_)) {
-            if (entry->d_name[0] != '.') {
-                names.emplace_back(entry->d_name);
-            }
-        }
-        return names;
-    }
-
-    // A regular file, or a link to one. Asks the inode, opens nothing.
-    bool is_regular_file(const std::string& name) const {
-        struct stat status;
-        return ::fstatat(::dirfd(dir_), name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode);
-    }
-
-  private:
-    DIR* dir_;
-};
-
-// A directory's visible entries sorted by real name, with their 8.3 names.
-struct NameTable {
-    std::vector<std::string> real;
-    std::vector<std::string> shown;
-};
-
-NameTable name_table(Directory& directory) {
-    NameTable table;
-    table.real = directory.visible_names();
-    std::sort(table.real.begin(), table.real.end());
-    table.shown = short_names(table.real);
-    return table;
-}
-
 // The real name of a directory entry, or the errno why there is none.
 struct Resolved {
     std::string name;
@@ -108,27 +59,27 @@ std::string openable(const std::string& directory) {
 
 // The entry of `directory` that a DOS path part names: its exact real name
 // first, else the entry whose 8.3 name it is.
-Resolved resolve_part(const std::string& directory, std::string_view part) {
+Resolved resolve_part(Listings& listings, const std::string& directory, std::string_view part) {
     struct stat status;
     if (::fstatat(AT_FDCWD, join(directory, part).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         return {std::string(part)};
     }
-    Directory listing(openable(directory));
-    if (!listing.is_open()) {
-        return {{}, errno};
+    const std::shared_ptr<const Listing> listing = listings.of(openable(directory));
+    if (listing->error() != 0) {
+        return {{}, listing->error()};
     }
-    const NameTable table = name_table(listing);
-    const auto found = std::find(table.shown.begin(), table.shown.end(), dos_upper(part));
-    if (found == table.shown.end()) {
+    const std::optional<std::size_t> found = listing->find_short(part);
+    if (!found) {
         return {{}, ENOENT};
     }
-    return {table.real[found - table.shown.begin()]};
+    return {listing->real_name(*found)};
 }
 
 // The directory a DOS path names: a drive's folder and the real names of
 // the directories below it, or the errno why there is none.
 struct Place {
-    std::string base;  // the drive's root, or empty for the working directory
+    Listings* listings = nullptr;  // of the directories it resolves 8.3 names in
+    std::string base;              // the drive's root, or empty for the working directory
     bool rooted = false;
     std::vector<std::string> parts;
     int error = 0;
@@ -155,7 +106,7 @@ struct Place {
             }
             return;
         }
-        Resolved entry = resolve_part(path(), part);
+        Resolved entry = resolve_part(*listings, path(), part);
         error = entry.error;
         if (error == 0) {
             parts.push_back(std::move(entry.name));
@@ -170,9 +121,10 @@ struct DosPath {
     std::string_view last;
 };
 
-DosPath parse(const Drives& drives, std::string_view dos_path) {
+DosPath parse(const Drives& drives, Listings& listings, std::string_view dos_path) {
     const auto is_separator = [](char c) { return c == '\\' || c == '/'; };
     DosPath result;
+    result.directory.listings = &listings;
     const std::optional<char> letter = drive_letter(dos_path);
     if (letter) {
         dos_path.remove_prefix(2);
@@ -212,27 +164,27 @@ int refusal(const struct stat& status) {
 
 }  // namespace
 
-std::vector<FoundFile> find_files(const Drives& drives, std::string_view pattern) {
-    const DosPath path = parse(drives, pattern);
-    std::vector<FoundFile> found;
-    if (path.directory.error != 0) {
-        return found;
+FileSearch::FileSearch(const Drives& drives, Listings& listings, std::string_view pattern) {
+    const DosPath path = parse(drives, listings, pattern);
+    if (path.directory.error == 0) {
+        listing_ = listings.of(openable(path.directory.path()));
+        wanted_ = path.last;
     }
-    Directory directory(openable(path.directory.path()));
-    if (!directory.is_open()) {
-        return found;
-    }
-    const NameTable table = name_table(directory);
-    for (std::size_t i = 0; i < table.real.size(); ++i) {
-        if (wildcard_match(path.last, table.shown[i]) && directory.is_regular_file(table.real[i])) {
-            found.push_back({table.shown[i], table.real[i]});
-        }
-    }
-    return found;
 }
 
-OpenResult open_file(const Drives& drives, std::string_view dos_path) {
-    const DosPath path = parse(drives, dos_path);
+std::optional<FoundFile> FileSearch::next() {
+    for (; listing_ && next_ < listing_->size(); ++next_) {
+        const std::size_t i = next_;
+        if (wildcard_match(wanted_, listing_->short_name(i)) && listing_->is_regular_file(i)) {
+            ++next_;
+            return FoundFile{listing_->short_name(i), listing_->real_name(i)};
+        }
+    }
+    return std::nullopt;
+}
+
+OpenResult open_file(const Drives& drives, Listings& listings, std::string_view dos_path) {
+    const DosPath path = parse(drives, listings, dos_path);
     if (path.directory.error != 0) {
         return {nullptr, path.directory.error};
     }
@@ -240,7 +192,7 @@ OpenResult open_file(const Drives& drives, std::string_view dos_path) {
         return {nullptr, ENOENT};
     }
     const std::string directory = path.directory.path();
-    const Resolved file = resolve_part(directory, path.last);
+    const Resolved file = resolve_part(listings, directory, path.last);
     if (file.error != 0) {
         return {nullptr, file.error};
     }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pc/dos/drives.h"
 #include "pc/dos/file_handle.h"
+#include "pc/dos/listing.h"
 
 namespace pc::dos {
 
@@ -32,14 +35,29 @@ struct FoundFile {
     std::string real_name;
 };
 
-// The ordinary files matching the last part of `pattern`
+// A search for the ordinary files matching the last part of `pattern`
 // (DOS wildcards '*' and '?', matched case-insensitively against base and
 // extension) in the directory its other parts name. Ordinary files are
 // regular files and links to them; directories, hidden files (a leading
 // dot), FIFOs, sockets, devices and broken links are left out. A directory
 // that does not exist or cannot be read gives no names. In the order of
 // their 8.3 names' stable order, which is the order DOS lists them in.
-std::vector<FoundFile> find_files(const Drives& drives, std::string_view pattern);
+//
+// The directory's names are all read at the start, since every one of them
+// counts for the aliases; but a file is looked at only when the search
+// comes to it, so a search that stops early costs little in a big one.
+class FileSearch {
+  public:
+    FileSearch(const Drives& drives, Listings& listings, std::string_view pattern);
+
+    // The next file found, or none when there are no more.
+    std::optional<FoundFile> next();
+
+  private:
+    std::shared_ptr<const Listing> listing_;  // null when there is no directory
+    std::string wanted_;
+    std::size_t next_ = 0;
+};
 
 struct OpenResult {
     std::unique_ptr<FileHandle> handle;  // null when the open failed
@@ -47,7 +65,9 @@ struct OpenResult {
 };
 
 // Opens the ordinary file that `dos_path` names, read-only, positioned at
-// its start. Never blocks (a FIFO is refused, not opened for reading).
-OpenResult open_file(const Drives& drives, std::string_view dos_path);
+// its start. Never blocks (a FIFO is refused, not opened for reading). An
+// 8.3 name is looked up in the listing `listings` keeps of its directory
+// while that is current, such as the one of the search that found it.
+OpenResult open_file(const Drives& drives, Listings& listings, std::string_view dos_path);
 
 }  // namespace pc::dos

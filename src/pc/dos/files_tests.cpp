@@ -58,10 +58,21 @@ std::string read_all(FileHandle& handle) {
     return content;
 }
 
-// The 8.3 names a search finds, with only C: or with `drives`.
+// Every file a search finds, with only C: or with `drives`.
+std::vector<FoundFile> find_files(std::string_view pattern, const Drives& drives = Drives()) {
+    Listings listings;
+    FileSearch search(drives, listings, pattern);
+    std::vector<FoundFile> found;
+    while (std::optional<FoundFile> file = search.next()) {
+        found.push_back(*file);
+    }
+    return found;
+}
+
+// The 8.3 names a search finds.
 Names names_of(std::string_view pattern, const Drives& drives = Drives()) {
     Names names;
-    for (const FoundFile& found : find_files(drives, pattern)) {
+    for (const FoundFile& found : find_files(pattern, drives)) {
         names.push_back(found.short_name);
     }
     return names;
@@ -69,7 +80,8 @@ Names names_of(std::string_view pattern, const Drives& drives = Drives()) {
 
 // The content of the file a DOS path opens, or why it did not open.
 std::string content_of(std::string_view dos_path, const Drives& drives = Drives()) {
-    OpenResult result = open_file(drives, dos_path);
+    Listings listings;
+    OpenResult result = open_file(drives, listings, dos_path);
     if (!result.handle) {
         return "error " + std::to_string(result.error);
     }
@@ -299,12 +311,42 @@ TEST_F(DosFiles, ASearchGivesTheRealNameOfEachFileFound) {
     write("pic.tga");
     Drives drives;
     drives.mount('D', root_.string());
-    const std::vector<FoundFile> found = find_files(drives, "D:\\*.tga");
+    const std::vector<FoundFile> found = find_files("D:\\*.tga", drives);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].short_name, "SUNSET~1.TGA");
     EXPECT_EQ(found[0].real_name, "Sunset Beach.tga");
     EXPECT_EQ(found[1].short_name, "PIC.TGA");
     EXPECT_EQ(found[1].real_name, "pic.tga");
+}
+
+TEST_F(DosFiles, ASearchLooksAtEachFileWhenItComesToIt) {
+    write("a.tga");
+    write("b.tga");
+    write("c.tga");
+    Listings listings;
+    FileSearch search(Drives(), listings, dos("*.tga"));
+    ASSERT_EQ(search.next()->short_name, "A.TGA");
+    fs::remove(path("b.tga"));
+    fs::create_directory(path("b.tga"));
+    EXPECT_EQ(search.next()->short_name, "C.TGA");
+    EXPECT_FALSE(search.next());
+}
+
+TEST_F(DosFiles, An83NameOpensWhatItNamesNowAfterTheDirectoryChanged) {
+    write("Sunset Beach.tga", "beach");
+    Drives drives;
+    drives.mount('D', root_.string());
+    Listings listings;
+    FileSearch search(drives, listings, "D:\\*.tga");
+    ASSERT_EQ(search.next()->short_name, "SUNSET~1.TGA");
+    // Sorted before it, the new name takes its alias.
+    write("Sunset 1.tga", "one");
+    OpenResult opened = open_file(drives, listings, "D:\\SUNSET~1.TGA");
+    ASSERT_TRUE(opened.handle);
+    EXPECT_EQ(read_all(*opened.handle), "one");
+    opened = open_file(drives, listings, "D:\\SUNSET~2.TGA");
+    ASSERT_TRUE(opened.handle);
+    EXPECT_EQ(read_all(*opened.handle), "beach");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace pc::dos {
@@ -34,6 +34,39 @@ bool all_allowed(std::string_view text) {
 bool is_continuation(unsigned char byte) {
     return (byte & 0b1100'0000) == 0b1000'0000;
 }
+
+// The 8.3 names taken in a directory, in one open-addressed table: a
+// directory may hold a hundred thousand names, and a node of its own for
+// each short name (as a standard set gives) costs more than the name.
+class NameSet {
+  public:
+    // Room for `most` names without growing, the table at most half full.
+    explicit NameSet(std::size_t most) {
+        std::size_t size = 16;
+        while (size < 2 * most) {
+            size *= 2;
+        }
+        slots_.resize(size);
+    }
+
+    // Adds `name` (never empty); false when it was there already.
+    bool insert(const std::string& name) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::hash<std::string>{}(name)&mask;; i = (i + 1) & mask) {
+            std::string& slot = slots_[i];
+            if (slot.empty()) {
+                slot = name;
+                return true;
+            }
+            if (slot == name) {
+                return false;
+            }
+        }
+    }
+
+  private:
+    std::vector<std::string> slots_;  // an empty one is free
+};
 
 // What an alias is built from: the base before the ~N (cut to the longest
 // any alias uses) and the extension.
@@ -84,7 +117,7 @@ AliasStem alias_stem(std::string_view name) {
 // alone would try again every number the stem's neighbours took).
 class AliasMaker {
   public:
-    explicit AliasMaker(std::unordered_set<std::string>& taken) : taken_(taken) {}
+    explicit AliasMaker(NameSet& taken) : taken_(taken) {}
 
     std::string alias(std::string_view real_name) {
         const AliasStem stem = alias_stem(real_name);
@@ -96,7 +129,7 @@ class AliasMaker {
             number = std::max(number, first);
             for (; number < past; ++number) {
                 std::string candidate = numbered(prefix, stem.extension, number);
-                if (taken_.insert(candidate).second) {
+                if (taken_.insert(candidate)) {
                     ++number;
                     return candidate;
                 }
@@ -124,7 +157,7 @@ class AliasMaker {
         return name;
     }
 
-    std::unordered_set<std::string>& taken_;
+    NameSet& taken_;
     std::unordered_map<std::string, unsigned> next_number_;
 };
 
@@ -175,8 +208,8 @@ std::string dos_upper(std::string_view text) {
 
 std::vector<std::string> short_names(const std::vector<std::string>& sorted_real_names) {
     std::vector<std::string> result(sorted_real_names.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(2 * sorted_real_names.size());
+    // Each real name takes one 8.3 name.
+    NameSet taken(sorted_real_names.size());
 
     // Every valid name claims its own first, so no alias can take it away.
     std::vector<std::size_t> aliased;
@@ -184,7 +217,7 @@ std::vector<std::string> short_names(const std::vector<std::string>& sorted_real
         const std::string& name = sorted_real_names[i];
         if (is_short_name(name)) {
             std::string shown = dos_upper(name);
-            if (taken.insert(shown).second) {
+            if (taken.insert(shown)) {
                 result[i] = std::move(shown);
                 continue;
             }

@@ -3,14 +3,16 @@
 namespace pc::dos {
 
 bool DirectorySearch::first(std::string_view pattern) {
-    found_ = find_files(drives_, pattern);
-    next_ = 0;
-    return !found_.empty();
+    search_.emplace(drives_, listings_, pattern);
+    found_ = search_->next();
+    given_ = false;
+    return found_.has_value();
 }
 
 const std::string* DirectorySearch::next() {
-    if (next_ >= found_.size()) return nullptr;
-    return &found_[next_++].short_name;
+    if (given_ && search_) found_ = search_->next();
+    given_ = true;
+    return found_ ? &found_->short_name : nullptr;
 }
 
 }  // namespace pc::dos

@@ -1,20 +1,22 @@
 #pragma once
 
-#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "pc/dos/drives.h"
 #include "pc/dos/files.h"
+#include "pc/dos/listing.h"
 
 namespace pc::dos {
 
-// DOS's find-first/find-next: the 8.3 names a search found, and how far the
-// program has come through them (the search record's position).
+// DOS's find-first/find-next: a search the program takes one name at a
+// time (the search record's position), each file looked at only when the
+// program asks for it.
 class DirectorySearch {
   public:
-    explicit DirectorySearch(const Drives& drives) : drives_(drives) {}
+    DirectorySearch(const Drives& drives, Listings& listings)
+        : drives_(drives), listings_(listings) {}
 
     // Starts a search for `pattern`; false when nothing matches.
     bool first(std::string_view pattern);
@@ -23,8 +25,10 @@ class DirectorySearch {
 
   private:
     const Drives& drives_;
-    std::vector<FoundFile> found_;
-    std::size_t next_ = 0;
+    Listings& listings_;
+    std::optional<FileSearch> search_;
+    std::optional<FoundFile> found_;
+    bool given_ = false;  // whether `next` has given `found_` already
 };
 
 }  // namespace pc::dos

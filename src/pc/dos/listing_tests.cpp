@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "pc/dos/listing.h"
+
+namespace pc::dos {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+class DosListing : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "velmoq-listing-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        root_ = name;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    void write(const std::string& name) const { std::ofstream(root_ / name) << "x"; }
+    std::string folder() const { return root_.string(); }
+
+    // Long enough for a file system's clock to have ticked since the last
+    // change, so that a listing with no settling time is kept.
+    static void let_the_clock_tick() { std::this_thread::sleep_for(milliseconds(30)); }
+
+    fs::path root_;
+};
+
+TEST_F(DosListing, IsKeptWhileItsDirectoryIsUnchangedAndReadAgainAfterAChange) {
+    write("b.tga");
+    write("Sunset Beach.tga");
+    let_the_clock_tick();
+    Listings listings(milliseconds(0));
+    const auto first = listings.of(folder());
+    EXPECT_EQ(listings.of(folder()), first);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a file added", [&] { write("a.tga"); }},
+        {"a file renamed", [&] { fs::rename(root_ / "a.tga", root_ / "Sunrise.tga"); }},
+        {"a file removed", [&] { fs::remove(root_ / "b.tga"); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        const auto before = listings.of(folder());
+        change.change();
+        const auto after = listings.of(folder());
+        EXPECT_NE(after, before);
+        // Changed in this tick of the clock: not kept, whatever comes next.
+        EXPECT_NE(listings.of(folder()), after);
+    }
+    const auto last = listings.of(folder());
+    ASSERT_EQ(last->size(), 2u);
+    EXPECT_EQ(last->real_name(0), "Sunrise.tga");
+    EXPECT_EQ(last->short_name(0), "SUNRISE.TGA");
+    EXPECT_EQ(last->short_name(1), "SUNSET~1.TGA");
+    EXPECT_EQ(last->find_short("sunset~1.tga"), 1u);
+}
+
+TEST_F(DosListing, IsNotKeptWhenItsDirectoryChangedJustBeforeOrIsAnother) {
+    write("a.tga");
+    Listings listings;  // two seconds of settling: this directory is newer
+    const auto first = listings.of(folder());
+    EXPECT_NE(listings.of(folder()), first);
+
+    fs::create_directory(root_ / "sub");
+    let_the_clock_tick();
+    Listings quick(milliseconds(0));
+    const auto top = quick.of(folder());
+    EXPECT_NE(quick.of((root_ / "sub").string()), top);
+    EXPECT_EQ(quick.of((root_ / "sub").string())->size(), 0u);
+}
+
+TEST_F(DosListing, OfAFolderThatCannotBeReadIsEmptyWithTheReason) {
+    Listings listings(milliseconds(0));
+    const auto missing = listings.of((root_ / "missing").string());
+    EXPECT_EQ(missing->error(), ENOENT);
+    EXPECT_EQ(missing->size(), 0u);
+}
+
+TEST_F(DosListing, LooksAtAFileOnlyWhenAsked) {
+    write("a.tga");
+    write("b.tga");
+    const Listing listing(folder());
+    fs::remove(root_ / "b.tga");
+    fs::create_directory(root_ / "b.tga");
+    EXPECT_TRUE(listing.is_regular_file(0));
+    EXPECT_FALSE(listing.is_regular_file(1));
+}
+
+}  // namespace
+}  // namespace pc::dos
