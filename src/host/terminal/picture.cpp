@@ -4,6 +4,9 @@
 
 #include <string_view>
 
+#include "host/render/png_encoder.h"
+#include "host/terminal/image_protocols.h"
+
 namespace host {
 
 namespace {
@@ -122,8 +125,8 @@ PicturePainter::PicturePainter(bool utf8, PictureForm form)
 PicturePainter::~PicturePainter() = default;
 
 std::string PicturePainter::compose(const render::RgbImage& image, const TerminalSize& size) const {
-    const bool symbols =
-        chafa_canvas_config_get_pixel_mode(config_.get()) == CHAFA_PIXEL_MODE_SYMBOLS;
+    const ChafaPixelMode mode = chafa_canvas_config_get_pixel_mode(config_.get());
+    const bool symbols = mode == CHAFA_PIXEL_MODE_SYMBOLS;
     // A graphics image reaching the last row would scroll the screen.
     TerminalSize area = size;
     if (!symbols && area.rows > 1) {
@@ -131,6 +134,29 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
         --area.rows;
     }
     const CellPlacement place = fit_picture(image.width, image.height, area);
+
+    ChafaTermInfo* term = term_.get();
+    std::string frame;
+    const auto reset = [&](gchar* b) { return chafa_term_info_emit_reset_attributes(term, b); };
+    const auto cursor_to = [&](int row) {
+        append_sequence(frame, [&](gchar* b) {
+            return chafa_term_info_emit_cursor_to_pos(term, b, place.column, row);
+        });
+    };
+    append_sequence(frame, reset);
+    append_sequence(frame, [&](gchar* b) { return chafa_term_info_emit_clear(term, b); });
+    if (mode == CHAFA_PIXEL_MODE_KITTY || mode == CHAFA_PIXEL_MODE_ITERM2) {
+        // The picture at its own size, compressed: the terminal scales it
+        // to the cells.
+        const std::string png = render::encode_png(image);
+        cursor_to(place.row);
+        // Where the cells' pixels are guessed, so is the placement's aspect.
+        frame += mode == CHAFA_PIXEL_MODE_KITTY
+                     ? kitty_image(png, place.columns, place.rows)
+                     : iterm2_image(png, place.columns, place.rows, !cell_pixels_known(size));
+        append_sequence(frame, reset);
+        return frame;
+    }
 
     std::unique_ptr<ChafaCanvasConfig, Unref> config(chafa_canvas_config_copy(config_.get()));
     chafa_canvas_config_set_geometry(config.get(), place.columns, place.rows);
@@ -144,18 +170,11 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
     const std::unique_ptr<GString, StringFree> printed(
         chafa_canvas_print(canvas.get(), term_.get()));
 
-    ChafaTermInfo* term = term_.get();
-    std::string frame;
     frame.reserve(printed->len + place.rows * 16 + 32);
-    const auto reset = [&](gchar* b) { return chafa_term_info_emit_reset_attributes(term, b); };
-    append_sequence(frame, reset);
-    append_sequence(frame, [&](gchar* b) { return chafa_term_info_emit_clear(term, b); });
     // chafa ends rows with a bare line feed: each row is placed instead.
     std::string_view rows(printed->str, printed->len);
     for (int row = place.row; !rows.empty(); ++row) {
-        append_sequence(frame, [&](gchar* b) {
-            return chafa_term_info_emit_cursor_to_pos(term, b, place.column, row);
-        });
+        cursor_to(row);
         const std::size_t end = symbols ? rows.find('\n') : std::string_view::npos;
         frame.append(rows.substr(0, end));
         rows.remove_prefix(end == std::string_view::npos ? rows.size() : end + 1);

@@ -30,9 +30,10 @@ CellPlacement fit_picture(int width, int height, const TerminalSize& area);
 // one chosen whatever it says.
 enum class PictureForm { best, symbols, sixels, kitty, iterm2 };
 
-// Draws pictures with libchafa in the best form the terminal has: kitty,
-// iTerm2 or sixel graphics, else Unicode blocks in the richest colours it
-// shows.
+// Draws pictures in the best form the terminal has: kitty or iTerm2
+// graphics (the picture at its own size as a PNG file, which the terminal
+// scales to the cells), sixel graphics, else Unicode blocks in the richest
+// colours it shows (those two with libchafa).
 class PicturePainter {
   public:
     // Finds out from the environment what the terminal can show; a chosen
