@@ -15,8 +15,8 @@ std::string kitty_image(std::string_view png, int columns, int rows) {
         left.remove_prefix(chunk.size());
         out += "\x1b_G";
         if (first) {
-            out += "a=T,f=100,q=2,c=" + std::to_string(columns) + ",r=" + std::to_string(rows) +
-                   ",";
+            out +=
+                "a=T,f=100,q=2,c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + ",";
         }
         out += left.empty() ? "m=0;" : "m=1;";
         out += chunk;

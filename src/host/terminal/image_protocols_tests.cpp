@@ -13,8 +13,8 @@ TEST(Base64, EncodesEachLengthOfTheLastGroup) {
         const char* bytes;
         const char* text;
     } cases[] = {
-        {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},
-        {"foo", "Zm9v"},  {"foob", "Zm9vYg=="}, {"\xff\xfe\xfd", "//79"},
+        {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\xfd", "//79"},
     };
     for (const auto& c : cases) EXPECT_EQ(base64(c.bytes), c.text) << c.bytes;
     EXPECT_EQ(base64(std::string("\0\0", 2)), "AAA=");
