@@ -72,6 +72,22 @@ ChafaCanvasMode best_canvas_mode(const ChafaTermInfo* info) {
     return CHAFA_CANVAS_MODE_FGBG;
 }
 
+// The background of the cells around the picture: black, as the text
+// screen's, in the colours the canvas has.
+const char* black_background(ChafaCanvasMode mode) {
+    switch (mode) {
+        case CHAFA_CANVAS_MODE_TRUECOLOR:
+        case CHAFA_CANVAS_MODE_INDEXED_256:
+        case CHAFA_CANVAS_MODE_INDEXED_240:
+            return "\x1b[48;5;16m";
+        case CHAFA_CANVAS_MODE_FGBG:
+        case CHAFA_CANVAS_MODE_FGBG_BGFG:
+            return "";
+        default:
+            return "\x1b[40m";
+    }
+}
+
 bool cell_pixels_known(const TerminalSize& size) {
     return size.pixel_width > 0 && size.pixel_height > 0;
 }
@@ -93,7 +109,7 @@ CellPlacement fit_picture(int width, int height, const TerminalSize& area) {
     gint columns = area.columns;
     gint rows = area.rows;
     chafa_calc_canvas_geometry(width, height, &columns, &rows, cell_aspect, TRUE, FALSE);
-    return {(area.columns - columns) / 2, (area.rows - rows) / 2, columns, rows};
+    return {0, 0, columns, rows};
 }
 
 void PicturePainter::Unref::operator()(ChafaTermInfo* info) const {
@@ -144,7 +160,10 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
         });
     };
     append_sequence(frame, reset);
+    // Cleared in black whatever the terminal's own background.
+    frame += black_background(chafa_canvas_config_get_canvas_mode(config_.get()));
     append_sequence(frame, [&](gchar* b) { return chafa_term_info_emit_clear(term, b); });
+    append_sequence(frame, reset);
     if (mode == CHAFA_PIXEL_MODE_KITTY || mode == CHAFA_PIXEL_MODE_ITERM2) {
         // The picture at its own size, compressed: the terminal scales it
         // to the cells.

@@ -23,7 +23,7 @@ struct CellPlacement {
 
 // The largest placement of a `width` x `height` picture in `area` that keeps
 // its aspect (cells are as wide and high as the terminal's pixels say, or
-// twice as high as wide), in the middle of it.
+// twice as high as wide), at its top-left corner as the text screen is.
 CellPlacement fit_picture(int width, int height, const TerminalSize& area);
 
 // The forms a picture takes on the terminal: the best the terminal has, or
@@ -44,8 +44,8 @@ class PicturePainter {
     PicturePainter(const PicturePainter&) = delete;
     PicturePainter& operator=(const PicturePainter&) = delete;
 
-    // A whole frame showing `image` fitted to the terminal on a cleared
-    // screen, to be written at once; leaves the colours reset.
+    // A whole frame showing `image` fitted to the terminal on a screen
+    // cleared in black, to be written at once; leaves the colours reset.
     std::string compose(const render::RgbImage& image, const TerminalSize& size) const;
 
   private:

@@ -14,20 +14,20 @@
 namespace host {
 namespace {
 
-TEST(Picture, FitsTheTerminalKeepingItsAspectInTheMiddle) {
+TEST(Picture, FitsTheTerminalKeepingItsAspectAtTheTopLeft) {
     const struct {
         int width, height;
         TerminalSize area;
         CellPlacement place;
     } cases[] = {
         // Cells twice as high as wide unless the terminal says otherwise.
-        {640, 480, {100, 30, 0, 0}, {10, 0, 80, 30}},
-        {800, 600, {100, 30, 0, 0}, {10, 0, 80, 30}},
-        {640, 480, {200, 30, 0, 0}, {60, 0, 80, 30}},
-        {640, 480, {80, 60, 0, 0}, {0, 15, 80, 30}},
-        {640, 480, {60, 20, 0, 0}, {3, 0, 53, 20}},
+        {640, 480, {100, 30, 0, 0}, {0, 0, 80, 30}},
+        {800, 600, {100, 30, 0, 0}, {0, 0, 80, 30}},
+        {640, 480, {200, 30, 0, 0}, {0, 0, 80, 30}},
+        {640, 480, {80, 60, 0, 0}, {0, 0, 80, 30}},
+        {640, 480, {60, 20, 0, 0}, {0, 0, 53, 20}},
         // Square cells of 10x10 pixels.
-        {640, 480, {100, 30, 1000, 300}, {30, 0, 40, 30}},
+        {640, 480, {100, 30, 1000, 300}, {0, 0, 40, 30}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fit_picture(c.width, c.height, c.area), c.place)
@@ -79,13 +79,14 @@ TEST(Picture, SymbolRowsArePlacedEachWhereItGoes) {
     const TerminalSize size{40, 12, 0, 0};
     const std::string frame = painter.compose(stripes(64, 48), size);
     const CellPlacement place = fit_picture(64, 48, size);
-    ASSERT_GT(place.column, 0);
     // A line feed would not go back to the first column.
     EXPECT_EQ(frame.find('\n'), std::string::npos);
     for (int row = 0; row < place.rows; ++row) {
         EXPECT_EQ(count(frame, cursor_to(place.column, place.row + row)), 1u) << "row " << row;
     }
     EXPECT_EQ(count(frame, "\x1b[2J"), 1u);
+    // Around the picture, black whatever the terminal's background.
+    EXPECT_EQ(count(frame, "\x1b[48;5;16m\x1b[2J"), 1u);
     EXPECT_NE(frame.find("\xe2\x96"), std::string::npos) << "no block symbols";
 }
 

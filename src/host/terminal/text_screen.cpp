@@ -34,6 +34,10 @@ TextScreen::TextScreen(bool utf8) : utf8_(utf8) {
         const CellStyle style = cell_style(static_cast<BYTE>(attribute), depth_);
         if (style.pair != 0) init_pair(style.pair, style.foreground, style.background);
     }
+    // What the screen does not cover is black, whatever the terminal's own
+    // background.
+    const CellStyle around = cell_style(request_attribute, depth_);
+    bkgdset(static_cast<chtype>(' ') | COLOR_PAIR(around.pair));
 }
 
 void TextScreen::invalidate() {
