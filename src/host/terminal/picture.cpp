@@ -88,6 +88,24 @@ const char* black_background(ChafaCanvasMode mode) {
     }
 }
 
+ChafaCanvasMode chosen_canvas_mode(Colours colours, const ChafaTermInfo* info) {
+    switch (colours) {
+        case Colours::automatic:
+            return best_canvas_mode(info);
+        case Colours::full:
+            return CHAFA_CANVAS_MODE_TRUECOLOR;
+        case Colours::c256:
+            return CHAFA_CANVAS_MODE_INDEXED_256;
+        case Colours::c16:
+            return CHAFA_CANVAS_MODE_INDEXED_16;
+        case Colours::c8:
+            return CHAFA_CANVAS_MODE_INDEXED_8;
+        case Colours::c2:
+            return CHAFA_CANVAS_MODE_FGBG;
+    }
+    return best_canvas_mode(info);
+}
+
 bool cell_pixels_known(const TerminalSize& size) {
     return size.pixel_width > 0 && size.pixel_height > 0;
 }
@@ -119,16 +137,18 @@ void PicturePainter::Unref::operator()(ChafaCanvasConfig* config) const {
     chafa_canvas_config_unref(config);
 }
 
-PicturePainter::PicturePainter(bool utf8, PictureForm form)
+PicturePainter::PicturePainter(bool utf8, PictureForm form, Colours colours)
     : term_(detect_terminal()), config_(chafa_canvas_config_new()) {
-    chafa_canvas_config_set_canvas_mode(config_.get(), best_canvas_mode(term_.get()));
-    if (form == PictureForm::best) {
+    chafa_canvas_config_set_canvas_mode(config_.get(), chosen_canvas_mode(colours, term_.get()));
+    if (form == PictureForm::best && colours == Colours::automatic) {
         chafa_canvas_config_set_pixel_mode(config_.get(), best_pixel_mode(term_.get()));
     } else {
         const std::unique_ptr<ChafaTermInfo, Unref> fallback(
             chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
         chafa_term_info_supplement(term_.get(), fallback.get());
-        chafa_canvas_config_set_pixel_mode(config_.get(), chosen_pixel_mode(form));
+        chafa_canvas_config_set_pixel_mode(config_.get(), form == PictureForm::best
+                                                              ? best_pixel_mode(term_.get())
+                                                              : chosen_pixel_mode(form));
     }
     std::unique_ptr<ChafaSymbolMap, SymbolMapUnref> symbols(chafa_symbol_map_new());
     chafa_symbol_map_add_by_tags(

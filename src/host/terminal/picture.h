@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/common/display_settings.h"
 #include "host/render/image.h"
 #include "host/terminal/terminal_session.h"
 
@@ -26,10 +27,6 @@ struct CellPlacement {
 // twice as high as wide), at its top-left corner as the text screen is.
 CellPlacement fit_picture(int width, int height, const TerminalSize& area);
 
-// The forms a picture takes on the terminal: the best the terminal has, or
-// one chosen whatever it says.
-enum class PictureForm { best, symbols, sixels, kitty, iterm2 };
-
 // Draws pictures in the best form the terminal has: kitty or iTerm2
 // graphics (the picture at its own size as a PNG file, which the terminal
 // scales to the cells), sixel graphics, else Unicode blocks in the richest
@@ -39,7 +36,9 @@ class PicturePainter {
     // Finds out from the environment what the terminal can show; a chosen
     // form the terminal's description lacks is written in chafa's own
     // sequences for it.
-    explicit PicturePainter(bool utf8, PictureForm form = PictureForm::best);
+    // Chosen colours are those of the symbols whatever the terminal says.
+    explicit PicturePainter(bool utf8, PictureForm form = PictureForm::best,
+                            Colours colours = Colours::automatic);
     ~PicturePainter();
     PicturePainter(const PicturePainter&) = delete;
     PicturePainter& operator=(const PicturePainter&) = delete;
