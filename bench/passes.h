@@ -21,6 +21,8 @@ class ViewerPass {
 
     // Opens the file as the menu does, reads the header and shows it.
     unsigned show(const std::string& path);
+    // The screen as the last show left it.
+    const pc::VideoAdapter& video() const { return machine_.video(); }
 
   private:
     host::HeadlessHost host_;

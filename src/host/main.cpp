@@ -47,6 +47,8 @@ int run(const host::Options& options, host::StandardOutput& output) {
     host::DisplaySettings settings;
     settings.display = options.display;
     settings.scale = options.scale;
+    settings.picture_form = options.picture_form;
+    settings.colours = options.colours;
     settings.keys = options.keys;
     settings.font = &font;
     settings.output = &output;

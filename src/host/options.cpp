@@ -20,6 +20,11 @@ const char* const usage_text =
     "  --scale=sharp       the window's picture in whole multiples of each pixel,\n"
     "                      then a linear step to fill the 4:3 area (the default)\n"
     "  --scale=integer     whole multiples only, with black borders\n"
+    "  --format=FORM       the terminal's picture in FORM whatever the terminal\n"
+    "                      says: auto (the default), kitty, iterm, sixels or\n"
+    "                      symbols\n"
+    "  --colors=DEPTH      the terminal's colours, for the text and the symbols:\n"
+    "                      auto (the default), full, 256, 16, 8 or 2\n"
     "  --keys FILE         the key script for --display=headless (standard input\n"
     "                      when not given): bytes as getch returns them, an\n"
     "                      extended key as 0 and its scan code\n"
@@ -40,11 +45,13 @@ namespace {
 
 // getopt_long's codes for the options: -h's character, and past every
 // character for those with no short form.
-enum Code : int { display = 256, scale, keys, record, version, help = 'h' };
+enum Code : int { display = 256, scale, format, colors, keys, record, version, help = 'h' };
 
 const option long_options[] = {
     {"display", required_argument, nullptr, display},
     {"scale", required_argument, nullptr, scale},
+    {"format", required_argument, nullptr, format},
+    {"colors", required_argument, nullptr, colors},
     {"keys", required_argument, nullptr, keys},
     {"record", required_argument, nullptr, record},
     {"help", no_argument, nullptr, help},
@@ -60,6 +67,25 @@ std::optional<Display> display_named(const std::string& name) {
     if (name == "window") return Display::window;
     if (name == "terminal") return Display::terminal;
     if (name == "headless") return Display::headless;
+    return std::nullopt;
+}
+
+std::optional<PictureForm> form_named(const std::string& name) {
+    if (name == "auto") return PictureForm::best;
+    if (name == "kitty") return PictureForm::kitty;
+    if (name == "iterm") return PictureForm::iterm2;
+    if (name == "sixels") return PictureForm::sixels;
+    if (name == "symbols") return PictureForm::symbols;
+    return std::nullopt;
+}
+
+std::optional<Colours> colours_named(const std::string& name) {
+    if (name == "auto") return Colours::automatic;
+    if (name == "full") return Colours::full;
+    if (name == "256") return Colours::c256;
+    if (name == "16") return Colours::c16;
+    if (name == "8") return Colours::c8;
+    if (name == "2") return Colours::c2;
     return std::nullopt;
 }
 
@@ -119,6 +145,22 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
                 } else {
                     return fail("unknown scale '" + std::string(value) +
                                 "' for --scale (sharp or integer)");
+                }
+                break;
+            case format:
+                if (const std::optional<PictureForm> f = form_named(value)) {
+                    o.picture_form = *f;
+                } else {
+                    return fail("unknown format '" + std::string(value) +
+                                "' for --format (auto, kitty, iterm, sixels or symbols)");
+                }
+                break;
+            case colors:
+                if (const std::optional<Colours> c = colours_named(value)) {
+                    o.colours = *c;
+                } else {
+                    return fail("unknown colours '" + std::string(value) +
+                                "' for --colors (auto, full, 256, 16, 8 or 2)");
                 }
                 break;
             case keys:

@@ -13,6 +13,8 @@ struct Options {
     std::optional<std::string> keys;    // key script file; standard input if none
     std::optional<std::string> record;  // recording directory
     Scale scale = Scale::sharp;
+    PictureForm picture_form = PictureForm::best;
+    Colours colours = Colours::automatic;
     std::optional<std::string> directory;  // typed at the prompt for the person
     bool help = false;
     bool version = false;

@@ -17,6 +17,12 @@ std::string outcome(const ParsedOptions& parsed) {
     if (o.keys) out += " keys=" + *o.keys;
     if (o.record) out += " record=" + *o.record;
     if (o.scale == Scale::integer) out += " scale=integer";
+    const char* forms[] = {"auto", "kitty", "iterm", "sixels", "symbols"};
+    if (o.picture_form != PictureForm::best)
+        out += std::string(" format=") + forms[static_cast<int>(o.picture_form)];
+    const char* colours[] = {"auto", "full", "256", "16", "8", "2"};
+    if (o.colours != Colours::automatic)
+        out += std::string(" colors=") + colours[static_cast<int>(o.colours)];
     if (o.directory) out += " dir=" + *o.directory;
     if (o.help) out += " help";
     if (o.version) out += " version";
@@ -62,6 +68,22 @@ TEST(Options, ArgumentListsAndWhatTheyGive) {
         {{"--scale=integer", "--scale", "sharp"}, "display=auto"},
         {{"--scale", "integer"}, "display=auto scale=integer"},
         {{"--scale=smooth"}, "error: unknown scale 'smooth' for --scale (sharp or integer)"},
+        {{"--format=kitty"}, "display=auto format=kitty"},
+        {{"--format", "iterm"}, "display=auto format=iterm"},
+        {{"--format=sixels"}, "display=auto format=sixels"},
+        {{"--format=symbols"}, "display=auto format=symbols"},
+        {{"--format=kitty", "--format=auto"}, "display=auto"},
+        {{"--format=png"},
+         "error: unknown format 'png' for --format (auto, kitty, iterm, sixels or symbols)"},
+        {{"--format"}, "error: option '--format' needs a value"},
+        {{"--colors=full"}, "display=auto colors=full"},
+        {{"--colors", "256"}, "display=auto colors=256"},
+        {{"--colors=16"}, "display=auto colors=16"},
+        {{"--colors=8"}, "display=auto colors=8"},
+        {{"--colors=2"}, "display=auto colors=2"},
+        {{"--colors=2", "--colors=auto"}, "display=auto"},
+        {{"--colors=24"}, "error: unknown colours '24' for --colors (auto, full, 256, 16, 8 or 2)"},
+        {{"--colors="}, "error: unknown colours '' for --colors (auto, full, 256, 16, 8 or 2)"},
         {{"one", "two"}, "error: one directory at most, not 'two' too"},
         {{"one", "--display=headless", "two"}, "error: one directory at most, not 'two' too"},
         {{"--keys", "k", "--display=terminal"}, "error: --keys goes with --display=headless"},

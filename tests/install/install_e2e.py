@@ -298,10 +298,15 @@ def completion(source, work):
         ("velmoq --display=\t\t", ["auto", "headless", "terminal", "window"]),
         ("velmoq --sc\t", ["ale="]),
         ("velmoq --scale i\t", ["nteger "]),
+        ("velmoq --fo\t", ["rmat="]),
+        ("velmoq --format=k\t", ["itty "]),
+        ("velmoq --format=\t\t", ["auto", "iterm", "kitty", "sixels", "symbols"]),
+        ("velmoq --colors f\t", ["ull "]),
+        ("velmoq --colors=\t\t", ["auto", "full", "256", "16", "8", "2"]),
         ("velmoq --record pi\t", ["ctures/"]),
         ("velmoq --keys pics\t", [".tga "]),
         ("velmoq pi\t", ["ctures/"]),  # directories only for the operand
-        ("velmoq --\t\t", ["--display=", "--help", "--keys", "--record", "--scale=",
+        ("velmoq --\t\t", ["--colors=", "--display=", "--format=", "--help", "--keys", "--record", "--scale=",
                              "--version"]),
     ]
     for keys, wanted in cases:

@@ -190,6 +190,21 @@ def graphics_case(term, sequence, more_env=None):
     return case
 
 
+def option_case(args, sequence, term="xterm-256color"):
+    """An option chooses the picture's form or colours whatever the
+    terminal says; the cells around the picture are cleared in black."""
+    def case(directory, velmoq):
+        run = PtyRun(velmoq, directory, environment(term), args=("--display=terminal", *args))
+        try:
+            after = to_picture(run)
+            after = run.wait_for(rb"(\x1b\[48;5;16m|\x1b\[40m)\x1b\[(H\x1b\[)?2J", after)
+            after = run.wait_for(sequence, after)
+            back_to_menu_and_leave(run, after)
+        finally:
+            run.kill()
+    return case
+
+
 def case_signal_at_the_picture(directory, velmoq):
     run = PtyRun(velmoq, directory, environment("xterm-kitty"))
     try:
@@ -284,6 +299,12 @@ CASES = {
     "kitty_graphics": graphics_case("xterm-kitty", rb"\x1b_G"),
     "foot_sixels": graphics_case("foot", rb"\x1bP[0-9;]*q"),
     "truecolor_symbols": graphics_case("xterm-256color", rb"\x1b\[38;2;\d+;\d+;\d+m", {"COLORTERM": "truecolor"}),
+    "format_kitty": option_case(["--format=kitty"], rb"\x1b_Ga=T,f=100,q=2,c=\d+,r=\d+,m="),
+    "format_iterm": option_case(["--format=iterm"], rb"\x1b\]1337;File=inline=1;size=\d+;width=\d+;height=\d+;preserveAspectRatio=0:iVBOR"),
+    "format_sixels": option_case(["--format=sixels"], rb"\x1bP[0-9;]*q"),
+    "format_symbols": option_case(["--format=symbols"], rb"\xe2\x96", term="foot"),
+    "colors_full": option_case(["--format=symbols", "--colors=full"], rb"\x1b\[38;2;\d+;\d+;\d+m", term="xterm"),
+    "colors_256": option_case(["--format=symbols", "--colors=256"], rb"\x1b\[38;5;\d+m"),
     "sigterm_at_the_picture": case_signal_at_the_picture,
     "terminal_closed": terminal_closed_case(True, 128 + signal.SIGHUP, "velmoq: the terminal has gone away"),
     "terminal_closed_not_controlling": terminal_closed_case(False, 4, "velmoq: the terminal has gone away"),

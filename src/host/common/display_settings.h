@@ -15,12 +15,19 @@ enum class Display { automatic, window, terminal, headless };
 // How the window fills its 4:3 area: whole multiples of each pixel, then a
 // linear step for the rest (sharp), or whole multiples only (integer).
 enum class Scale { sharp, integer };
+// The form of a picture on the terminal: the best the terminal has, or one
+// chosen whatever it says.
+enum class PictureForm { best, kitty, iterm2, sixels, symbols };
+// How many colours the terminal is drawn in: as found out, or as chosen.
+enum class Colours { automatic, full, c256, c16, c8, c2 };
 
 // What opening a display needs to know, taken from the host's options.
 struct DisplaySettings {
     Display display = Display::automatic;
     Scale scale = Scale::sharp;
-    std::optional<std::string> keys;  // the key script file; standard input if none
+    PictureForm picture_form = PictureForm::best;  // on the terminal
+    Colours colours = Colours::automatic;          // on the terminal
+    std::optional<std::string> keys;               // the key script file; standard input if none
     // The console font for whoever draws text, loaded when first asked for.
     render::ConsoleFont* font = nullptr;
     // Where the program's standard output goes.

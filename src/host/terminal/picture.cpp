@@ -4,6 +4,9 @@
 
 #include <string_view>
 
+#include "host/render/png_encoder.h"
+#include "host/terminal/image_protocols.h"
+
 namespace host {
 
 namespace {
@@ -69,6 +72,40 @@ ChafaCanvasMode best_canvas_mode(const ChafaTermInfo* info) {
     return CHAFA_CANVAS_MODE_FGBG;
 }
 
+// The background of the cells around the picture: black, as the text
+// screen's, in the colours the canvas has.
+const char* black_background(ChafaCanvasMode mode) {
+    switch (mode) {
+        case CHAFA_CANVAS_MODE_TRUECOLOR:
+        case CHAFA_CANVAS_MODE_INDEXED_256:
+        case CHAFA_CANVAS_MODE_INDEXED_240:
+            return "\x1b[48;5;16m";
+        case CHAFA_CANVAS_MODE_FGBG:
+        case CHAFA_CANVAS_MODE_FGBG_BGFG:
+            return "";
+        default:
+            return "\x1b[40m";
+    }
+}
+
+ChafaCanvasMode chosen_canvas_mode(Colours colours, const ChafaTermInfo* info) {
+    switch (colours) {
+        case Colours::automatic:
+            return best_canvas_mode(info);
+        case Colours::full:
+            return CHAFA_CANVAS_MODE_TRUECOLOR;
+        case Colours::c256:
+            return CHAFA_CANVAS_MODE_INDEXED_256;
+        case Colours::c16:
+            return CHAFA_CANVAS_MODE_INDEXED_16;
+        case Colours::c8:
+            return CHAFA_CANVAS_MODE_INDEXED_8;
+        case Colours::c2:
+            return CHAFA_CANVAS_MODE_FGBG;
+    }
+    return best_canvas_mode(info);
+}
+
 bool cell_pixels_known(const TerminalSize& size) {
     return size.pixel_width > 0 && size.pixel_height > 0;
 }
@@ -90,7 +127,7 @@ CellPlacement fit_picture(int width, int height, const TerminalSize& area) {
     gint columns = area.columns;
     gint rows = area.rows;
     chafa_calc_canvas_geometry(width, height, &columns, &rows, cell_aspect, TRUE, FALSE);
-    return {(area.columns - columns) / 2, (area.rows - rows) / 2, columns, rows};
+    return {0, 0, columns, rows};
 }
 
 void PicturePainter::Unref::operator()(ChafaTermInfo* info) const {
@@ -100,16 +137,18 @@ void PicturePainter::Unref::operator()(ChafaCanvasConfig* config) const {
     chafa_canvas_config_unref(config);
 }
 
-PicturePainter::PicturePainter(bool utf8, PictureForm form)
+PicturePainter::PicturePainter(bool utf8, PictureForm form, Colours colours)
     : term_(detect_terminal()), config_(chafa_canvas_config_new()) {
-    chafa_canvas_config_set_canvas_mode(config_.get(), best_canvas_mode(term_.get()));
-    if (form == PictureForm::best) {
+    chafa_canvas_config_set_canvas_mode(config_.get(), chosen_canvas_mode(colours, term_.get()));
+    if (form == PictureForm::best && colours == Colours::automatic) {
         chafa_canvas_config_set_pixel_mode(config_.get(), best_pixel_mode(term_.get()));
     } else {
         const std::unique_ptr<ChafaTermInfo, Unref> fallback(
             chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
         chafa_term_info_supplement(term_.get(), fallback.get());
-        chafa_canvas_config_set_pixel_mode(config_.get(), chosen_pixel_mode(form));
+        chafa_canvas_config_set_pixel_mode(config_.get(), form == PictureForm::best
+                                                              ? best_pixel_mode(term_.get())
+                                                              : chosen_pixel_mode(form));
     }
     std::unique_ptr<ChafaSymbolMap, SymbolMapUnref> symbols(chafa_symbol_map_new());
     chafa_symbol_map_add_by_tags(
@@ -122,8 +161,8 @@ PicturePainter::PicturePainter(bool utf8, PictureForm form)
 PicturePainter::~PicturePainter() = default;
 
 std::string PicturePainter::compose(const render::RgbImage& image, const TerminalSize& size) const {
-    const bool symbols =
-        chafa_canvas_config_get_pixel_mode(config_.get()) == CHAFA_PIXEL_MODE_SYMBOLS;
+    const ChafaPixelMode mode = chafa_canvas_config_get_pixel_mode(config_.get());
+    const bool symbols = mode == CHAFA_PIXEL_MODE_SYMBOLS;
     // A graphics image reaching the last row would scroll the screen.
     TerminalSize area = size;
     if (!symbols && area.rows > 1) {
@@ -131,6 +170,32 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
         --area.rows;
     }
     const CellPlacement place = fit_picture(image.width, image.height, area);
+
+    ChafaTermInfo* term = term_.get();
+    std::string frame;
+    const auto reset = [&](gchar* b) { return chafa_term_info_emit_reset_attributes(term, b); };
+    const auto cursor_to = [&](int row) {
+        append_sequence(frame, [&](gchar* b) {
+            return chafa_term_info_emit_cursor_to_pos(term, b, place.column, row);
+        });
+    };
+    append_sequence(frame, reset);
+    // Cleared in black whatever the terminal's own background.
+    frame += black_background(chafa_canvas_config_get_canvas_mode(config_.get()));
+    append_sequence(frame, [&](gchar* b) { return chafa_term_info_emit_clear(term, b); });
+    append_sequence(frame, reset);
+    if (mode == CHAFA_PIXEL_MODE_KITTY || mode == CHAFA_PIXEL_MODE_ITERM2) {
+        // The picture at its own size, compressed: the terminal scales it
+        // to the cells.
+        const std::string png = render::encode_png(image);
+        cursor_to(place.row);
+        // Where the cells' pixels are guessed, so is the placement's aspect.
+        frame += mode == CHAFA_PIXEL_MODE_KITTY
+                     ? kitty_image(png, place.columns, place.rows)
+                     : iterm2_image(png, place.columns, place.rows, !cell_pixels_known(size));
+        append_sequence(frame, reset);
+        return frame;
+    }
 
     std::unique_ptr<ChafaCanvasConfig, Unref> config(chafa_canvas_config_copy(config_.get()));
     chafa_canvas_config_set_geometry(config.get(), place.columns, place.rows);
@@ -144,18 +209,11 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
     const std::unique_ptr<GString, StringFree> printed(
         chafa_canvas_print(canvas.get(), term_.get()));
 
-    ChafaTermInfo* term = term_.get();
-    std::string frame;
     frame.reserve(printed->len + place.rows * 16 + 32);
-    const auto reset = [&](gchar* b) { return chafa_term_info_emit_reset_attributes(term, b); };
-    append_sequence(frame, reset);
-    append_sequence(frame, [&](gchar* b) { return chafa_term_info_emit_clear(term, b); });
     // chafa ends rows with a bare line feed: each row is placed instead.
     std::string_view rows(printed->str, printed->len);
     for (int row = place.row; !rows.empty(); ++row) {
-        append_sequence(frame, [&](gchar* b) {
-            return chafa_term_info_emit_cursor_to_pos(term, b, place.column, row);
-        });
+        cursor_to(row);
         const std::size_t end = symbols ? rows.find('\n') : std::string_view::npos;
         frame.append(rows.substr(0, end));
         rows.remove_prefix(end == std::string_view::npos ? rows.size() : end + 1);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/common/display_settings.h"
 #include "host/render/image.h"
 #include "host/terminal/terminal_session.h"
 
@@ -23,28 +24,27 @@ struct CellPlacement {
 
 // The largest placement of a `width` x `height` picture in `area` that keeps
 // its aspect (cells are as wide and high as the terminal's pixels say, or
-// twice as high as wide), in the middle of it.
+// twice as high as wide), at its top-left corner as the text screen is.
 CellPlacement fit_picture(int width, int height, const TerminalSize& area);
 
-// The forms a picture takes on the terminal: the best the terminal has, or
-// one chosen whatever it says.
-enum class PictureForm { best, symbols, sixels, kitty, iterm2 };
-
-// Draws pictures with libchafa in the best form the terminal has: kitty,
-// iTerm2 or sixel graphics, else Unicode blocks in the richest colours it
-// shows.
+// Draws pictures in the best form the terminal has: kitty or iTerm2
+// graphics (the picture at its own size as a PNG file, which the terminal
+// scales to the cells), sixel graphics, else Unicode blocks in the richest
+// colours it shows (those two with libchafa).
 class PicturePainter {
   public:
     // Finds out from the environment what the terminal can show; a chosen
     // form the terminal's description lacks is written in chafa's own
     // sequences for it.
-    explicit PicturePainter(bool utf8, PictureForm form = PictureForm::best);
+    // Chosen colours are those of the symbols whatever the terminal says.
+    explicit PicturePainter(bool utf8, PictureForm form = PictureForm::best,
+                            Colours colours = Colours::automatic);
     ~PicturePainter();
     PicturePainter(const PicturePainter&) = delete;
     PicturePainter& operator=(const PicturePainter&) = delete;
 
-    // A whole frame showing `image` fitted to the terminal on a cleared
-    // screen, to be written at once; leaves the colours reset.
+    // A whole frame showing `image` fitted to the terminal on a screen
+    // cleared in black, to be written at once; leaves the colours reset.
     std::string compose(const render::RgbImage& image, const TerminalSize& size) const;
 
   private:

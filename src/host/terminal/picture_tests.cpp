@@ -1,28 +1,33 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
+#include "host/render/frame_image.h"
+#include "host/render/png_encoder.h"
 #include "host/terminal/picture.h"
+#include "pc/hardware/video_adapter.h"
 
 namespace host {
 namespace {
 
-TEST(Picture, FitsTheTerminalKeepingItsAspectInTheMiddle) {
+TEST(Picture, FitsTheTerminalKeepingItsAspectAtTheTopLeft) {
     const struct {
         int width, height;
         TerminalSize area;
         CellPlacement place;
     } cases[] = {
         // Cells twice as high as wide unless the terminal says otherwise.
-        {640, 480, {100, 30, 0, 0}, {10, 0, 80, 30}},
-        {800, 600, {100, 30, 0, 0}, {10, 0, 80, 30}},
-        {640, 480, {200, 30, 0, 0}, {60, 0, 80, 30}},
-        {640, 480, {80, 60, 0, 0}, {0, 15, 80, 30}},
-        {640, 480, {60, 20, 0, 0}, {3, 0, 53, 20}},
+        {640, 480, {100, 30, 0, 0}, {0, 0, 80, 30}},
+        {800, 600, {100, 30, 0, 0}, {0, 0, 80, 30}},
+        {640, 480, {200, 30, 0, 0}, {0, 0, 80, 30}},
+        {640, 480, {80, 60, 0, 0}, {0, 0, 80, 30}},
+        {640, 480, {60, 20, 0, 0}, {0, 0, 53, 20}},
         // Square cells of 10x10 pixels.
-        {640, 480, {100, 30, 1000, 300}, {30, 0, 40, 30}},
+        {640, 480, {100, 30, 1000, 300}, {0, 0, 40, 30}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fit_picture(c.width, c.height, c.area), c.place)
@@ -74,13 +79,14 @@ TEST(Picture, SymbolRowsArePlacedEachWhereItGoes) {
     const TerminalSize size{40, 12, 0, 0};
     const std::string frame = painter.compose(stripes(64, 48), size);
     const CellPlacement place = fit_picture(64, 48, size);
-    ASSERT_GT(place.column, 0);
     // A line feed would not go back to the first column.
     EXPECT_EQ(frame.find('\n'), std::string::npos);
     for (int row = 0; row < place.rows; ++row) {
         EXPECT_EQ(count(frame, cursor_to(place.column, place.row + row)), 1u) << "row " << row;
     }
     EXPECT_EQ(count(frame, "\x1b[2J"), 1u);
+    // Around the picture, black whatever the terminal's background.
+    EXPECT_EQ(count(frame, "\x1b[48;5;16m\x1b[2J"), 1u);
     EXPECT_NE(frame.find("\xe2\x96"), std::string::npos) << "no block symbols";
 }
 
@@ -118,6 +124,112 @@ TEST(Picture, AChosenFormIsWrittenWhateverTheTerminalSays) {
         EXPECT_NE(frame.find(c.starts), std::string::npos) << c.starts;
         EXPECT_EQ(frame.find(c.not_there), std::string::npos) << c.starts;
     }
+}
+
+std::string from_base64(std::string_view text) {
+    static const std::string digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned bits = 0;
+    int held = 0;
+    for (const char c : text) {
+        if (c == '=') break;
+        const std::size_t digit = digits.find(c);
+        if (digit == std::string::npos) throw std::runtime_error("not base64");
+        bits = bits << 6 | static_cast<unsigned>(digit);
+        if ((held += 6) >= 8) bytes += static_cast<char>(bits >> (held -= 8) & 0xFF);
+    }
+    return bytes;
+}
+
+// A PNG file's pixels as libpng reads them.
+render::RgbImage decode_png(const std::string& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) {
+        throw std::runtime_error(image.message);
+    }
+    image.format = PNG_FORMAT_RGB;
+    render::RgbImage rgb{static_cast<int>(image.width), static_cast<int>(image.height),
+                         std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    const bool decoded = png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    if (!decoded) throw std::runtime_error(image.message);
+    return rgb;
+}
+
+// `video` in the HiColor `mode`, each pixel differs from its neighbours
+// in each component.
+void fill_hicolor_screen(pc::VideoAdapter& video, WORD mode) {
+    EXPECT_TRUE(video.set_vbe_mode(mode));
+    for (WORD bank = 0; bank < pc::VideoAdapter::banks; ++bank) {
+        video.set_bank(bank);
+        BYTE* window = *video.window();
+        for (std::size_t i = 0; i < pc::VideoAdapter::window_size; ++i) {
+            window[i] = static_cast<BYTE>(i * 37 + bank * 11 + (i >> 9));
+        }
+    }
+}
+
+// The payload of each kitty command or the iTerm2 file in `frame`, joined,
+// decoded from base64; and what comes before the first.
+struct SentImage {
+    std::string before;
+    std::string file;
+};
+
+SentImage sent_image(const std::string& frame, PictureForm form) {
+    SentImage sent;
+    const std::string start = form == PictureForm::kitty ? "\x1b_G" : "\x1b]1337;File=";
+    const std::string end = form == PictureForm::kitty ? "\x1b\\" : "\a";
+    std::string data;
+    for (std::size_t at = frame.find(start); at != std::string::npos; at = frame.find(start, at)) {
+        if (sent.before.empty()) sent.before = frame.substr(0, at);
+        const std::size_t payload = frame.find(form == PictureForm::kitty ? ';' : ':', at) + 1;
+        at = frame.find(end, payload);
+        data += frame.substr(payload, at - payload);
+    }
+    sent.file = from_base64(data);
+    return sent;
+}
+
+// The terminal gets the screen's own pixels, as the recorder's PNG file
+// holds them, over the cells a scaled picture would take.
+TEST(Picture, KittyAndIterm2GetTheFrameAtItsOwnSize) {
+    const TerminalSize size{120, 40, 1200, 800};
+    for (const WORD mode : {0x110, 0x113}) {
+        pc::VideoAdapter video;
+        fill_hicolor_screen(video, mode);
+        const render::RgbImage frame = render::frame_image(video);
+        const CellPlacement place = fit_picture(frame.width, frame.height, {120, 39, 1200, 780});
+        for (const PictureForm form : {PictureForm::kitty, PictureForm::iterm2}) {
+            TermVariable term("xterm-256color");
+            const std::string written = PicturePainter(true, form).compose(frame, size);
+            const SentImage sent = sent_image(written, form);
+            EXPECT_EQ(sent.file, render::encode_png(frame)) << mode;
+            const render::RgbImage decoded = decode_png(sent.file);
+            EXPECT_EQ(decoded.width, frame.width);
+            EXPECT_EQ(decoded.height, frame.height);
+            EXPECT_TRUE(decoded.pixels == frame.pixels) << mode;
+            EXPECT_TRUE(sent.before.ends_with(cursor_to(place.column, place.row))) << mode;
+            const std::string cells = form == PictureForm::kitty
+                                          ? ",c=" + std::to_string(place.columns) +
+                                                ",r=" + std::to_string(place.rows) + ","
+                                          : ";width=" + std::to_string(place.columns) +
+                                                ";height=" + std::to_string(place.rows) +
+                                                ";preserveAspectRatio=0:";
+            EXPECT_NE(written.find(cells), std::string::npos) << cells;
+        }
+    }
+}
+
+// Where the cells' pixels are not known, neither is the placement's
+// aspect: iTerm2 keeps the picture's own within it.
+TEST(Picture, Iterm2KeepsTheAspectWhereTheCellsAreGuessed) {
+    TermVariable term("xterm-256color");
+    const std::string written =
+        PicturePainter(true, PictureForm::iterm2).compose(stripes(64, 48), {40, 12, 0, 0});
+    EXPECT_NE(written.find(";preserveAspectRatio=1:"), std::string::npos);
 }
 
 }  // namespace

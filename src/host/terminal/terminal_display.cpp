@@ -49,8 +49,8 @@ void TerminalDisplay::say_gone() const {
     if (!same_terminal(STDERR_FILENO, input_.fd())) report(gone_away);
 }
 
-TerminalDisplay::TerminalDisplay(StandardOutput& output, PictureForm form)
-    : output_(output), picture_(session_.utf8(), form) {
+TerminalDisplay::TerminalDisplay(StandardOutput& output, PictureForm form, Colours colours)
+    : output_(output), text_(session_.utf8(), colours), picture_(session_.utf8(), form, colours) {
     output_.hold();
 }
 

@@ -24,7 +24,8 @@ class TerminalDisplay final : public InteractiveDisplay {
     // Throws std::runtime_error when the terminal cannot be taken over.
     // The program's standard output, which outlives it, is held for as
     // long as the terminal is drawn on.
-    explicit TerminalDisplay(StandardOutput& output, PictureForm form = PictureForm::best);
+    explicit TerminalDisplay(StandardOutput& output, PictureForm form = PictureForm::best,
+                             Colours colours = Colours::automatic);
 
     // What the person should be told of how the terminal is drawn, if anything.
     const std::string& notice() const { return session_.notice(); }
@@ -50,7 +51,7 @@ class TerminalDisplay final : public InteractiveDisplay {
     // end the kernel makes a hang-up.
     const bool controlling_ = tcgetsid(STDIN_FILENO) != -1;
     KeyInput input_{STDIN_FILENO};
-    TextScreen text_{session_.utf8()};
+    TextScreen text_;
     PicturePainter picture_;
     // The picture as written for the terminal's size, composed once for
     // each frame and size.

@@ -9,7 +9,8 @@ namespace {
 
 host::OpenedDisplay open_terminal(const host::DisplaySettings& settings) noexcept {
     return host::open_module_display([&] {
-        auto terminal = std::make_unique<host::TerminalDisplay>(*settings.output);
+        auto terminal = std::make_unique<host::TerminalDisplay>(
+            *settings.output, settings.picture_form, settings.colours);
         std::vector<std::string> notices;
         if (!terminal->notice().empty()) notices.push_back(terminal->notice());
         return host::OpenedDisplay::opened(

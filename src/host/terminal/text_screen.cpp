@@ -24,16 +24,34 @@ int cursor_visibility(pc::VideoAdapter::CursorShape shape) {
     return shape.end - shape.start >= 8 ? 2 : 1;
 }
 
+// The most the text screen shows of `colours`.
+ColorDepth chosen_depth(Colours colours) {
+    switch (colours) {
+        case Colours::c16:
+            return ColorDepth::sixteen;
+        case Colours::c8:
+            return ColorDepth::eight;
+        case Colours::c2:
+            return ColorDepth::monochrome;
+        default:
+            return ColorDepth::xterm256;
+    }
+}
+
 }  // namespace
 
-TextScreen::TextScreen(bool utf8) : utf8_(utf8) {
+TextScreen::TextScreen(bool utf8, Colours colours) : utf8_(utf8) {
     if (!has_colors() || start_color() != OK) return;
-    depth_ = color_depth(COLORS, COLOR_PAIRS);
+    depth_ = std::min(color_depth(COLORS, COLOR_PAIRS), chosen_depth(colours));
     if (depth_ == ColorDepth::monochrome) return;
     for (int attribute = 0; attribute < 0x80; ++attribute) {
         const CellStyle style = cell_style(static_cast<BYTE>(attribute), depth_);
         if (style.pair != 0) init_pair(style.pair, style.foreground, style.background);
     }
+    // What the screen does not cover is black, whatever the terminal's own
+    // background.
+    const CellStyle around = cell_style(request_attribute, depth_);
+    bkgdset(static_cast<chtype>(' ') | COLOR_PAIR(around.pair));
 }
 
 void TextScreen::invalidate() {

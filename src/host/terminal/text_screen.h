@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/common/display_settings.h"
 #include "host/terminal/curses_colours.h"
 #include "pc/hardware/video_adapter.h"
 
@@ -9,7 +10,8 @@ namespace host {
 // has. Needs curses started.
 class TextScreen {
   public:
-    explicit TextScreen(bool utf8);
+    // In at most `colours`, and those the terminal's description has.
+    TextScreen(bool utf8, Colours colours);
 
     // Draws the screen and its cursor, or a request for a larger terminal
     // when it does not fit, and writes the update at once.
