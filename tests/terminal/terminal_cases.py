@@ -238,6 +238,25 @@ def case_too_small(pane, run, term):
     pane.wait_for_text("Please enlarge the terminal to 80x25 (it is 70x24).")
 
 
+def case_terminal_of_24_rows(pane, run, term):
+    """A terminal as most open, 80x24: every screen shows, since none writes
+    on the PC's last row; smaller still, the request fits the width."""
+    start_up(pane)
+    assert not any("enlarge" in r for r in pane.screen())
+    pane.type("pics")
+    pane.keys("Enter")
+    pane.wait_for_text(FOOTER, row=24)
+    pane.keys("Enter")
+    pane.wait_for_text("  <ESC> to Cancel, any other Key to Display", row=18)
+    pane.resize(80, 25)
+    pane.wait_for_text("  <ESC> to Cancel, any other Key to Display", row=18)
+    pane.resize(40, 10)
+    rows = pane.wait_for_text("Please enlarge the terminal to 80x25.")
+    assert all(len(r.rstrip()) <= 40 for r in rows), rows
+    pane.resize(80, 24)
+    pane.wait_for_text("  <ESC> to Cancel, any other Key to Display", row=18)
+
+
 def case_missing_module(pane, run, term):
     rows = run.expect_handed_back(2)
     # The message wraps: compared without its spaces.
@@ -272,6 +291,7 @@ CASES = {
     "farewell": (case_farewell, {}),
     "stopped_and_continued": (case_stopped_and_continued, {}),
     "too_small": (case_too_small, {"width": 60, "height": 20}),
+    "terminal_of_24_rows": (case_terminal_of_24_rows, {"width": 80, "height": 24}),
     "menu_redrawn_after_sigcont": (redrawn_after_sigcont(menu, lambda rows: FOOTER in rows[23]),
                                    {}),
     "picture_redrawn_after_sigcont": (redrawn_after_sigcont(picture,

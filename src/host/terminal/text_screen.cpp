@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "host/render/cp437.h"
@@ -38,6 +39,41 @@ ColorDepth chosen_depth(Colours colours) {
     }
 }
 
+// Whether the PC's last row holds nothing to show: blanks of one
+// background colour, without the cursor. No screen of the program writes
+// there, so the terminals that open at 80x24 show all there is.
+bool last_row_blank(const pc::VideoAdapter& video) {
+    const int last = pc::VideoAdapter::rows - 1;
+    const auto blank = [](BYTE character) {
+        return character == ' ' || character == 0x00 || character == 0xFF;
+    };
+    const int background = video.attribute(0, last) >> 4;
+    for (int column = 0; column < pc::VideoAdapter::columns; ++column) {
+        if (!blank(video.character(column, last)) ||
+            video.attribute(column, last) >> 4 != background) {
+            return false;
+        }
+    }
+    return !(video.cursor_shape().visible() && video.cursor().row == last);
+}
+
+// The longest of the requests for a larger terminal that fits `columns`,
+// cut to them when none does.
+std::string enlarge_request(int columns) {
+    const std::string wanted =
+        std::to_string(pc::VideoAdapter::columns) + "x" + std::to_string(pc::VideoAdapter::rows);
+    const std::string forms[] = {
+        "Please enlarge the terminal to " + wanted + " (it is " + std::to_string(COLS) + "x" +
+            std::to_string(LINES) + ").",
+        "Please enlarge the terminal to " + wanted + ".",
+        "Enlarge to " + wanted + ".",
+    };
+    for (const std::string& form : forms) {
+        if (static_cast<int>(form.size()) <= columns) return form;
+    }
+    return forms[std::size(forms) - 1].substr(0, static_cast<std::size_t>(std::max(columns, 0)));
+}
+
 }  // namespace
 
 TextScreen::TextScreen(bool utf8, Colours colours) : utf8_(utf8) {
@@ -60,9 +96,10 @@ void TextScreen::invalidate() {
 
 void TextScreen::draw(const pc::VideoAdapter& video) {
     erase();
-    const bool fits = COLS >= pc::VideoAdapter::columns && LINES >= pc::VideoAdapter::rows;
+    const int rows = last_row_blank(video) ? pc::VideoAdapter::rows - 1 : pc::VideoAdapter::rows;
+    const bool fits = COLS >= pc::VideoAdapter::columns && LINES >= rows;
     if (fits) {
-        draw_cells(video);
+        draw_cells(video, std::min(LINES, pc::VideoAdapter::rows));
     } else {
         draw_request();
     }
@@ -71,8 +108,8 @@ void TextScreen::draw(const pc::VideoAdapter& video) {
     curs_set(fits ? cursor_visibility(video.cursor_shape()) : 0);
 }
 
-void TextScreen::draw_cells(const pc::VideoAdapter& video) {
-    for (int row = 0; row < pc::VideoAdapter::rows; ++row) {
+void TextScreen::draw_cells(const pc::VideoAdapter& video, int rows) {
+    for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < pc::VideoAdapter::columns; ++column) {
             const CellStyle style = cell_style(video.attribute(column, row), depth_);
             char32_t shown = render::cp437_shown(video.character(column, row));
@@ -88,10 +125,7 @@ void TextScreen::draw_cells(const pc::VideoAdapter& video) {
 }
 
 void TextScreen::draw_request() {
-    const std::string request = "Please enlarge the terminal to " +
-                                std::to_string(pc::VideoAdapter::columns) + "x" +
-                                std::to_string(pc::VideoAdapter::rows) + " (it is " +
-                                std::to_string(COLS) + "x" + std::to_string(LINES) + ").";
+    const std::string request = enlarge_request(COLS);
     const CellStyle style = cell_style(request_attribute, depth_);
     attr_set(emphasis(style), style.pair, nullptr);
     const int column = std::max(0, (COLS - static_cast<int>(request.size())) / 2);

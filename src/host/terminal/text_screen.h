@@ -14,13 +14,16 @@ class TextScreen {
     TextScreen(bool utf8, Colours colours);
 
     // Draws the screen and its cursor, or a request for a larger terminal
-    // when it does not fit, and writes the update at once.
+    // (as much of it as the terminal's width holds) when it does not fit,
+    // and writes the update at once. A last row of blanks is no reason to
+    // ask: a terminal of 24 rows shows the other 24.
     void draw(const pc::VideoAdapter& video);
     // Something else drew on the terminal: the next draw repaints all of it.
     void invalidate();
 
   private:
-    void draw_cells(const pc::VideoAdapter& video);
+    // The first `rows` rows of the screen.
+    void draw_cells(const pc::VideoAdapter& video, int rows);
     void draw_request();
 
     bool utf8_;
