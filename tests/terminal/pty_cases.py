@@ -205,6 +205,36 @@ def option_case(args, sequence, term="xterm-256color"):
     return case
 
 
+TMUX_NOTICE = (b"velmoq: inside tmux the pictures have 256 colours; COLORTERM=truecolor or "
+               b"--colors=full gives them all, where the terminal outside takes them\n")
+DIRECT = rb"\x1b\[38;2;\d+;\d+;\d+m"
+INDEXED = rb"\x1b\[38;5;\d+m"
+
+
+def colour_detection_case(term, env, codes, notice, rgb_entry=False):
+    """How many colours the picture takes without --colors: what chafa knows
+    of the terminal, COLORTERM, terminfo's RGB or Tc flag; inside tmux at
+    256 colours VELMOQ says once how to get more."""
+    def case(directory, velmoq):
+        more = dict(env)
+        if rgb_entry:  # a description of our own that says RGB
+            source = os.path.join(directory, "rgb.terminfo")
+            with open(source, "w") as f:
+                f.write(f"{term}|a terminal whose description says RGB,\n\tRGB, use=xterm-256color,\n")
+            more["TERMINFO"] = os.path.join(directory, "terminfo")
+            subprocess.run(["tic", "-x", "-o", more["TERMINFO"], source], check=True)
+        errors = os.path.join(directory, "stderr")
+        run = PtyRun(velmoq, directory, environment(term, **more), error_file=errors)
+        try:
+            after = run.wait_for(codes, to_picture(run))
+            back_to_menu_and_leave(run, after)
+            said = open(errors, "rb").read()
+            assert said == (TMUX_NOTICE if notice else b""), f"standard error says {said!r}"
+        finally:
+            run.kill()
+    return case
+
+
 def case_signal_at_the_picture(directory, velmoq):
     run = PtyRun(velmoq, directory, environment("xterm-kitty"))
     try:
@@ -305,6 +335,11 @@ CASES = {
     "format_symbols": option_case(["--format=symbols"], rb"\xe2\x96", term="foot"),
     "colors_full": option_case(["--format=symbols", "--colors=full"], rb"\x1b\[38;2;\d+;\d+;\d+m", term="xterm"),
     "colors_256": option_case(["--format=symbols", "--colors=256"], rb"\x1b\[38;5;\d+m"),
+    "colours_in_tmux": colour_detection_case("tmux-256color", {"TMUX": "/tmp/tmux-0/default,1,0"}, INDEXED, True),
+    "colours_in_tmux_truecolor": colour_detection_case(
+        "tmux-256color", {"TMUX": "/tmp/tmux-0/default,1,0", "COLORTERM": "truecolor"}, DIRECT, False),
+    "colours_by_terminfo_rgb": colour_detection_case("velmoq-rgb", {}, DIRECT, False, rgb_entry=True),
+    "colours_of_xterm_256color": colour_detection_case("xterm-256color", {}, DIRECT, False),
     "sigterm_at_the_picture": case_signal_at_the_picture,
     "terminal_closed": terminal_closed_case(True, 128 + signal.SIGHUP, "velmoq: the terminal has gone away"),
     "terminal_closed_not_controlling": terminal_closed_case(False, 4, "velmoq: the terminal has gone away"),

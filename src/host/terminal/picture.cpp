@@ -2,10 +2,12 @@
 
 #include <chafa.h>
 
+#include <cstdlib>
 #include <string_view>
 
 #include "host/render/png_encoder.h"
 #include "host/terminal/image_protocols.h"
+#include "host/terminal/terminfo.h"
 
 namespace host {
 
@@ -56,8 +58,11 @@ ChafaPixelMode chosen_pixel_mode(PictureForm form) {
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
+// The richest colours the terminal shows, as chafa knows the terminal or
+// its terminfo description says.
 ChafaCanvasMode best_canvas_mode(const ChafaTermInfo* info) {
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) {
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) ||
+        terminfo_direct_colour()) {
         return CHAFA_CANVAS_MODE_TRUECOLOR;
     }
     if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) {
@@ -106,6 +111,15 @@ ChafaCanvasMode chosen_canvas_mode(Colours colours, const ChafaTermInfo* info) {
     return best_canvas_mode(info);
 }
 
+// Whether the terminal is tmux (or screen), which passes 24-bit colours on
+// only where it is told the terminal outside takes them.
+bool inside_tmux() {
+    const char* term = std::getenv("TERM");
+    const std::string type = term != nullptr ? term : "";
+    return std::getenv("TMUX") != nullptr || type.rfind("tmux", 0) == 0 ||
+           type.rfind("screen", 0) == 0;
+}
+
 bool cell_pixels_known(const TerminalSize& size) {
     return size.pixel_width > 0 && size.pixel_height > 0;
 }
@@ -139,16 +153,28 @@ void PicturePainter::Unref::operator()(ChafaCanvasConfig* config) const {
 
 PicturePainter::PicturePainter(bool utf8, PictureForm form, Colours colours)
     : term_(detect_terminal()), config_(chafa_canvas_config_new()) {
-    chafa_canvas_config_set_canvas_mode(config_.get(), chosen_canvas_mode(colours, term_.get()));
-    if (form == PictureForm::best && colours == Colours::automatic) {
-        chafa_canvas_config_set_pixel_mode(config_.get(), best_pixel_mode(term_.get()));
-    } else {
+    const ChafaCanvasMode canvas = chosen_canvas_mode(colours, term_.get());
+    chafa_canvas_config_set_canvas_mode(config_.get(), canvas);
+    if (colours == Colours::automatic && canvas == CHAFA_CANVAS_MODE_INDEXED_256 && inside_tmux()) {
+        notice_ =
+            "inside tmux the pictures have 256 colours; COLORTERM=truecolor or --colors=full "
+            "gives them all, where the terminal outside takes them";
+    }
+    // The best form is what chafa knows of the terminal, asked before its
+    // description is supplemented with the sequences of every form.
+    chafa_canvas_config_set_pixel_mode(config_.get(), form == PictureForm::best
+                                                          ? best_pixel_mode(term_.get())
+                                                          : chosen_pixel_mode(form));
+    // A form or colours that chafa does not know the terminal for, chosen
+    // or read from terminfo, are written in chafa's own sequences for them.
+    const bool beyond_chafa =
+        form != PictureForm::best || colours != Colours::automatic ||
+        (canvas == CHAFA_CANVAS_MODE_TRUECOLOR &&
+         !chafa_term_info_have_seq(term_.get(), CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT));
+    if (beyond_chafa) {
         const std::unique_ptr<ChafaTermInfo, Unref> fallback(
             chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
         chafa_term_info_supplement(term_.get(), fallback.get());
-        chafa_canvas_config_set_pixel_mode(config_.get(), form == PictureForm::best
-                                                              ? best_pixel_mode(term_.get())
-                                                              : chosen_pixel_mode(form));
     }
     std::unique_ptr<ChafaSymbolMap, SymbolMapUnref> symbols(chafa_symbol_map_new());
     chafa_symbol_map_add_by_tags(

@@ -45,6 +45,9 @@ class PicturePainter {
 
     // A whole frame showing `image` fitted to the terminal on a screen
     // cleared in black, to be written at once; leaves the colours reset.
+    // What the person should be told of the colours chosen, if anything.
+    const std::string& notice() const { return notice_; }
+
     std::string compose(const render::RgbImage& image, const TerminalSize& size) const;
 
   private:
@@ -55,6 +58,7 @@ class PicturePainter {
 
     std::unique_ptr<ChafaTermInfo, Unref> term_;
     std::unique_ptr<ChafaCanvasConfig, Unref> config_;  // all but the size
+    std::string notice_;
 };
 
 }  // namespace host

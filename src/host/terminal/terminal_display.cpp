@@ -39,6 +39,14 @@ bool same_terminal(int a, int b) {
 
 }  // namespace
 
+std::vector<std::string> TerminalDisplay::notices() const {
+    std::vector<std::string> said;
+    for (const std::string* notice : {&session_.notice(), &picture_.notice()}) {
+        if (!notice->empty()) said.push_back(*notice);
+    }
+    return said;
+}
+
 bool TerminalDisplay::hung_up() const {
     pollfd input{input_.fd(), 0, 0};
     return poll(&input, 1, 0) == 1 && (input.revents & POLLHUP) != 0;

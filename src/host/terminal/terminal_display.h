@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/common/interactive_display.h"
 #include "host/common/signal_watcher.h"
@@ -27,8 +28,9 @@ class TerminalDisplay final : public InteractiveDisplay {
     explicit TerminalDisplay(StandardOutput& output, PictureForm form = PictureForm::best,
                              Colours colours = Colours::automatic);
 
-    // What the person should be told of how the terminal is drawn, if anything.
-    const std::string& notice() const { return session_.notice(); }
+    // What the person should be told of how the terminal is drawn: the
+    // stand-in for a type terminfo does not know, the colours chosen.
+    std::vector<std::string> notices() const;
 
     // The terminal blinks its own cursor.
     bool draws_blink() const override { return false; }

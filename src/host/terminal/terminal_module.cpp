@@ -11,8 +11,7 @@ host::OpenedDisplay open_terminal(const host::DisplaySettings& settings) noexcep
     return host::open_module_display([&] {
         auto terminal = std::make_unique<host::TerminalDisplay>(
             *settings.output, settings.picture_form, settings.colours);
-        std::vector<std::string> notices;
-        if (!terminal->notice().empty()) notices.push_back(terminal->notice());
+        std::vector<std::string> notices = terminal->notices();
         return host::OpenedDisplay::opened(
             std::make_unique<host::InteractiveHost>(std::move(terminal)), std::move(notices));
     });

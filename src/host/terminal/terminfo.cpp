@@ -17,4 +17,8 @@ bool terminfo_describes(const char* type) {
     return found;
 }
 
+bool terminfo_direct_colour() {
+    return tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
+}
+
 }  // namespace host

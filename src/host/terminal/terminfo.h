@@ -7,4 +7,9 @@ namespace host {
 // memory it never frees.
 bool terminfo_describes(const char* type);
 
+// Whether the current terminal's description says it takes 24-bit colour
+// codes: its RGB flag, or tmux's Tc, as ncurses and editors read them.
+// Needs curses started on it.
+bool terminfo_direct_colour();
+
 }  // namespace host
