@@ -67,7 +67,7 @@ class Browser:
         self.events = []
         self.socket = websocket.create_connection(self._page_socket(), timeout=60,
                                                   suppress_origin=True)
-        for domain in ("Page", "Runtime", "DOM"):
+        for domain in ("Page", "Runtime", "DOM", "Network"):
             self.send(f"{domain}.enable")
         self.send("Emulation.setFocusEmulationEnabled", enabled=True)
         self.url = serve.url(self.server) + query
@@ -134,6 +134,19 @@ class Browser:
                 errors.append(" ".join(str(a.get("value", a.get("description")))
                                        for a in event["params"]["args"]))
         return errors
+
+    def requests(self):
+        """What the page has fetched so far, in order: (URL, bytes
+        transferred, as compressed on the wire, or None while loading)."""
+        self.evaluate("0")  # takes in the events that came before
+        urls, sizes = {}, {}
+        for event in self.events:
+            params = event.get("params", {})
+            if event.get("method") == "Network.requestWillBeSent":
+                urls.setdefault(params["requestId"], params["request"]["url"])
+            elif event.get("method") == "Network.loadingFinished":
+                sizes[params["requestId"]] = params["encodedDataLength"]
+        return [(url, sizes.get(request)) for request, url in urls.items()]
 
     def evaluate(self, expression, timeout=30):
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,

@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
@@ -296,6 +297,40 @@ def browse(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
+def sample_request(url):
+    path = urllib.parse.urlsplit(url).path
+    return path.startswith("/samples/") or path == "/samples.json"
+
+
+def light_start(velmoq, page_dir, scratch):
+    """The start-up screen comes after at most 300 KB transferred, the
+    page's server sending it compressed, and without a sample: those are
+    fetched when the program first reads its samples folder, and then the
+    menu and a picture of them are as on Linux."""
+    keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    with devtools.Browser(page_dir) as browser:
+        page = Page(browser)
+        first = page.settled()
+        d = difference("the start-up screen", first, recording.screens[0])
+        check(d is None, d)
+        requests = browser.requests()
+        check(all(size is not None for _, size in requests),
+              f"still loading at the start-up screen: {requests}")
+        transferred = sum(size for _, size in requests)
+        check(transferred <= 300 * 1024,
+              f"{transferred} bytes transferred before the start-up screen: {requests}")
+        samples = [url for url, _ in requests if sample_request(url)]
+        check(not samples, f"samples fetched before they were asked for: {samples}")
+        compare_screens(recording, page.run_keys(keys)[0])
+        fetched = [url for url, _ in browser.requests()
+                   if urllib.parse.urlsplit(url).path.startswith("/samples/")]
+        check(len(fetched) == len(os.listdir(SAMPLES)) and
+              browser.evaluate("velmoqPage.samples.fetched") == len(fetched),
+              f"{len(fetched)} samples fetched of {len(os.listdir(SAMPLES))}")
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
 def bad_input(velmoq, page_dir, scratch):
     """Files that are not TARGA, cut short in the header and in the pixels,
     and empty, dropped on the page: it shows what the Linux build shows, and
@@ -503,7 +538,7 @@ def picture_first(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
-SCENARIOS = {f.__name__: f for f in (browse, bad_input, many_files, end_and_restart, dense_screen,
+SCENARIOS = {f.__name__: f for f in (browse, light_start, bad_input, many_files, end_and_restart, dense_screen,
                                      typed_ahead, picture_first)}
 
 

@@ -14,6 +14,8 @@ EM_JS(int, page_take_key, (), { return Module.page.takeKey(); });
 // The exit status the page ends the run with, or -1 to go on.
 EM_ASYNC_JS(int, page_wait, (int milliseconds, int for_key),
             { return await Module.page.wait(milliseconds, for_key != 0); });
+EM_ASYNC_JS(void, page_before_reading, (const char* path),
+            { await Module.page.beforeReading(UTF8ToString(path)); });
 EM_JS(void, page_standard_output, (const char* text, int size),
       { Module.page.standardOutput(UTF8ToString(text, size)); });
 
@@ -35,6 +37,10 @@ std::optional<int> wait(int milliseconds, bool for_key) {
     const int end = page_wait(milliseconds, for_key);
     if (end < 0) return std::nullopt;
     return end;
+}
+
+void before_reading(const std::string& folder) {
+    page_before_reading(folder.c_str());
 }
 
 void standard_output(std::string_view text) {

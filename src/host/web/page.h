@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "pc/hardware/types.h"
@@ -24,6 +25,11 @@ std::optional<WORD> take_key();
 // a key, else it pauses. Returns the exit status to end the run with when
 // the page ends it (to start another, with a picture dropped on it).
 std::optional<int> wait(int milliseconds, bool for_key);
+
+// Returns once the page has filled `folder` (a path in the module's file
+// system), if it fills that one on demand, as it does the samples; the
+// browser runs meanwhile. Called before the PC reads a folder's names.
+void before_reading(const std::string& folder);
 
 // Text the program wrote to its standard output.
 void standard_output(std::string_view text);

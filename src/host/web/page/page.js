@@ -1,10 +1,12 @@
 // The page around the PC: loads the module (velmoq.js), gives it the page
-// object the web host calls (showFrame, takeKey, wait, standardOutput), and
+// object the web host calls (showFrame, takeKey, wait, beforeReading,
+// standardOutput), and
 // runs the viewer, again whenever the person asks, and afresh with a
 // picture dropped or chosen alone, which it shows first.
 import { KeyQueue } from './keys.js';
 import { Monitor } from './monitor.js';
 import { Pictures, entryFile } from './pictures.js';
+import { Samples } from './samples.js';
 
 const element = (id) => document.getElementById(id);
 const canvas = element('monitor');
@@ -54,13 +56,19 @@ const Module = {
         state.waiting = forKey ? 'key' : 'pause';
       });
     },
+    beforeReading(path) {
+      return samples.beforeReading(path);
+    },
     standardOutput(text) {
       output.textContent += text;
     },
   },
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
-  onRuntimeInitialized: () => run(),
+  onRuntimeInitialized: () => {
+    samples.create();
+    run();
+  },
 };
 window.Module = Module;
 
@@ -124,6 +132,9 @@ const pictures = new Pictures(() => Module.FS, (text, folder) => {
   status.textContent = text;
   if (folder) state.folder = folder;
 });
+const samples = new Samples(() => Module.FS, (text) => {
+  status.textContent = text;
+});
 // Waits for the files to be copied; returns what `adding` gives, or null.
 async function copy(adding) {
   let added = null;
@@ -167,7 +178,7 @@ document.addEventListener('drop', (event) => {
   }
 });
 
-window.velmoqPage = { state, keys, monitor };
+window.velmoqPage = { state, keys, monitor, samples };
 
 const script = document.createElement('script');
 script.src = 'velmoq.js';
