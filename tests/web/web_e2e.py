@@ -331,6 +331,42 @@ def light_start(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
+# Where the monitor is in the window, and how far the page is scrolled.
+MONITOR_PLACE = ("(() => { const r = document.getElementById('monitor').getBoundingClientRect();"
+                 " return [r.x, r.y, r.width, r.height, scrollX, scrollY]; })()")
+
+
+def ends_in_place(velmoq, page_dir, scratch):
+    """At a phone's size and a desktop's, the panel saying that the
+    program ended shows in the window, its button focused, and the page
+    neither scrolls nor moves the monitor; the page has its icon, and
+    nothing it loads is missing."""
+    for width, height, phone in [(390, 844, True), (1100, 1000, False)]:
+        with devtools.Browser(page_dir, width=width, height=height, phone=phone) as browser:
+            page = Page(browser)
+            for key in typed("samples\r"):
+                page.settled()
+                page.press(key)
+            page.settled()
+            before = browser.evaluate(MONITOR_PLACE)
+            page.press("\x1b")
+            browser.wait_for("!document.getElementById('ended').hidden", 10, "the ended panel")
+            after = browser.evaluate(f"new Promise((done) => requestAnimationFrame(() =>"
+                                     f" done({MONITOR_PLACE})))")
+            check(after == before, f"at {width}x{height} the monitor and scroll position "
+                  f"[x, y, width, height, scrollX, scrollY] went from {before} to {after}")
+            inside = browser.evaluate(
+                "(() => { const r = document.getElementById('ended').getBoundingClientRect();"
+                " return r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 &&"
+                " r.right <= innerWidth; })()")
+            check(inside, f"at {width}x{height} the ended panel is not in the window")
+            check(browser.evaluate("document.activeElement.id") == "restart",
+                  "the button to start again is not focused")
+            icons = [url for url, _ in browser.requests() if url.endswith("/velmoq.svg")]
+            check(icons, "the page has no icon")
+            check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
 def bad_input(velmoq, page_dir, scratch):
     """Files that are not TARGA, cut short in the header and in the pixels,
     and empty, dropped on the page: it shows what the Linux build shows, and
@@ -538,7 +574,7 @@ def picture_first(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
-SCENARIOS = {f.__name__: f for f in (browse, light_start, bad_input, many_files, end_and_restart, dense_screen,
+SCENARIOS = {f.__name__: f for f in (browse, light_start, ends_in_place, bad_input, many_files, end_and_restart, dense_screen,
                                      typed_ahead, picture_first)}
 
 

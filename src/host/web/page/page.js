@@ -109,7 +109,7 @@ async function run(operand = '') {
   }
   element('ended-message').textContent = message;
   element('ended').hidden = false;
-  element('restart').focus();
+  element('restart').focus({ preventScroll: true });
 }
 element('restart').addEventListener('click', () => run());
 canvas.addEventListener('click', () => canvas.focus());
