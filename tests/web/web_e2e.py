@@ -367,6 +367,58 @@ def ends_in_place(velmoq, page_dir, scratch):
             check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
+def highlighted_name(text, attr):
+    """The cells of a recorded row drawn in the menu's highlight (attribute
+    04), blanks at either end left out, or None."""
+    lit = [x for x in range(len(text)) if attr[2 * x:2 * x + 2] == "04" and text[x] != " "]
+    return text[lit[0]:lit[-1] + 1] if lit else None
+
+
+SCREEN_TEXT = ("(() => { const r = document.getElementById('screen-text');"
+               " return {live: r.getAttribute('aria-live'), text: r.textContent,"
+               " rows: Array.from(r.children, (row) => row.textContent),"
+               " current: Array.from(r.querySelectorAll('[aria-current=true]'),"
+               " (name) => name.textContent)}; })()")
+
+
+def screen_text(velmoq, page_dir, scratch):
+    """Every text screen of a run is in the page as text, row for row the
+    recorder's text rows, in a live region, with the menu's highlighted
+    name (in red, attribute 04) marked current; a picture shown is named
+    there with its size."""
+    keys = typed("sam") + ["\b"] + typed("m") + typed("ples\r") + ["\t", "\r", " ", " ",
+                                                                   "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    with devtools.Browser(page_dir) as browser:
+        page = Page(browser)
+        problems, marked = [], []
+
+        def compare(index):
+            want = json.loads(recording.json[index])
+            got = browser.evaluate(SCREEN_TEXT)
+            check(got["live"] == "polite", f"the screen's text is not a live region: {got}")
+            if "text" not in want:
+                said = f"BARS640.TGA, {want['width']} by {want['height']} pixels"
+                if said not in got["text"]:
+                    problems.append(f"screen {index + 1}: {got['text']!r} does not say {said!r}")
+                return
+            rows = [row.rstrip() for row in want["text"]]
+            if got["rows"] != rows:
+                problems.append(f"screen {index + 1}: the page has the text {got['rows']}, "
+                                f"the recorder {rows}")
+            highlighted = [name for name in map(highlighted_name, want["text"], want["attr"])
+                           if name]
+            marked.extend(got["current"])
+            if got["current"] != highlighted:
+                problems.append(f"screen {index + 1}: {got['current']} marked, the recorder "
+                                f"highlights {highlighted}")
+
+        page.run_keys(keys, lambda index, frame, monitor: compare(index))
+        compare(len(recording.json) - 1)
+        check(not problems, "\n".join(problems))
+        check(any("BARS640.TGA" in name for name in marked), f"marked: {marked}")
+
+
 def bad_input(velmoq, page_dir, scratch):
     """Files that are not TARGA, cut short in the header and in the pixels,
     and empty, dropped on the page: it shows what the Linux build shows, and
@@ -574,7 +626,7 @@ def picture_first(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
-SCENARIOS = {f.__name__: f for f in (browse, light_start, ends_in_place, bad_input, many_files, end_and_restart, dense_screen,
+SCENARIOS = {f.__name__: f for f in (browse, light_start, ends_in_place, screen_text, bad_input, many_files, end_and_restart, dense_screen,
                                      typed_ahead, picture_first)}
 
 

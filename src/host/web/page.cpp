@@ -10,6 +10,11 @@ EM_JS(void, page_show_frame, (const void* rgba, int width, int height, int blink
           Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
                                 blinking != 0, cursor_on != 0);
       });
+EM_JS(void, page_show_text, (const char* rows, int size, const void* cells, int cells_size), {
+    Module.page.showText(UTF8ToString(rows, size), HEAPU8.subarray(cells, cells + cells_size));
+});
+EM_JS(void, page_show_picture, (int width, int height),
+      { Module.page.showPicture(width, height); });
 EM_JS(int, page_take_key, (), { return Module.page.takeKey(); });
 // The exit status the page ends the run with, or -1 to go on.
 EM_ASYNC_JS(int, page_wait, (int milliseconds, int for_key),
@@ -25,6 +30,15 @@ namespace host::page {
 
 void show_frame(const std::uint8_t* rgba, int width, int height, bool blinking, bool cursor_on) {
     page_show_frame(rgba, width, height, blinking, cursor_on);
+}
+
+void show_text(std::string_view rows, std::span<const BYTE> cells) {
+    page_show_text(rows.data(), static_cast<int>(rows.size()), cells.data(),
+                   static_cast<int>(cells.size()));
+}
+
+void show_picture(int width, int height) {
+    page_show_picture(width, height);
 }
 
 std::optional<WORD> take_key() {

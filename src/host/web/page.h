@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,14 @@ namespace host::page {
 // Shows a frame of RGBA pixels (4 bytes a pixel, rows from the top) on the
 // monitor. `blinking`: the frame has a blinking cursor, drawn when `cursor_on`.
 void show_frame(const std::uint8_t* rgba, int width, int height, bool blinking, bool cursor_on);
+
+// Gives the page the text screen as text, for assistive technology: its
+// rows as the characters they show (UTF-8, each ending with '\n'), and the
+// text memory they are of (character and attribute a cell).
+void show_text(std::string_view rows, std::span<const BYTE> cells);
+
+// Tells the page that a graphics mode of `width` x `height` pixels shows.
+void show_picture(int width, int height);
 
 // The next BIOS key typed in the page, if any.
 std::optional<WORD> take_key();

@@ -1,17 +1,19 @@
 // The page around the PC: loads the module (velmoq.js), gives it the page
-// object the web host calls (showFrame, takeKey, wait, beforeReading,
-// standardOutput), and
+// object the web host calls (showFrame, showText, showPicture, takeKey,
+// wait, beforeReading, standardOutput), and
 // runs the viewer, again whenever the person asks, and afresh with a
 // picture dropped or chosen alone, which it shows first.
 import { KeyQueue } from './keys.js';
 import { Monitor } from './monitor.js';
 import { Pictures, entryFile } from './pictures.js';
 import { Samples } from './samples.js';
+import { ScreenText } from './screen_text.js';
 
 const element = (id) => document.getElementById(id);
 const canvas = element('monitor');
 const output = element('output');
 const monitor = new Monitor(canvas);
+const screenText = new ScreenText(element('screen-text'));
 
 // What the page is doing, for the console and the browser tests.
 const state = {
@@ -34,6 +36,12 @@ const Module = {
     showFrame(pixels, width, height, blinking, cursorOn) {
       monitor.show(pixels, width, height);
       state.frame = { width, height, blinking, cursorOn, shownAt: performance.now() };
+    },
+    showText(text, cells) {
+      screenText.showText(text, cells);
+    },
+    showPicture(width, height) {
+      screenText.showPicture(width, height);
     },
     takeKey() {
       return keys.take();
@@ -85,6 +93,7 @@ async function run(operand = '') {
   state.runs += 1;
   state.status = null;
   state.operand = operand || null;
+  screenText.startWith(operand);
   const recording = new URLSearchParams(location.search).has('record');
   state.record = recording ? (state.runs === 1 ? '/record' : `/record${state.runs}`) : null;
   keys.discard();
