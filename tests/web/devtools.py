@@ -201,6 +201,19 @@ class Browser:
             self.send("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1],
                       button="left", clickCount=1)
 
+    def tap(self, selector):
+        """A finger's tap on the middle of an element (the Browser's `phone`)."""
+        box = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
+                            ".getBoundingClientRect(); return [r.x + r.width / 2, "
+                            "r.y + r.height / 2]; })()")
+        self.send("Input.dispatchTouchEvent", type="touchStart",
+                  touchPoints=[{"x": box[0], "y": box[1]}])
+        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def insert_text(self, text):
+        """Text typed as a screen's keyboard types it, into the focused element."""
+        self.send("Input.insertText", text=text)
+
     def set_files(self, selector, paths):
         """Sets a file input's files, as choosing them in its dialog does."""
         root = self.send("DOM.getDocument", depth=0)["root"]["nodeId"]

@@ -419,6 +419,49 @@ def screen_text(velmoq, page_dir, scratch):
         check(any("BARS640.TGA" in name for name in marked), f"marked: {marked}")
 
 
+TOUCH_KEYS = {"\t": "[data-key=Tab]:not([data-shift])", SHIFT_TAB: "[data-key=Tab][data-shift]",
+              "\r": "[data-key=Enter]", "\x1b": "[data-key=Escape]", "\b": "[data-key=Backspace]"}
+
+
+class TouchPage(Page):
+    """The page on a phone's touch screen: named keys tapped on the page's
+    touch keys, characters typed with the screen's keyboard into what
+    tapping the monitor focuses."""
+
+    def press(self, key):
+        if key in TOUCH_KEYS:
+            self.browser.tap(f"#touch-keys {TOUCH_KEYS[key]}")
+            return
+        if self.browser.evaluate("document.activeElement.id") != "typing":
+            self.browser.tap("#monitor")
+            self.browser.wait_for("document.activeElement.id === 'typing'", 5,
+                                  "tapping the monitor to focus the text input")
+        self.browser.insert_text(key)
+
+
+def touch(velmoq, page_dir, scratch):
+    """On a phone's touch screen of 390x844 the page has the keys its
+    keyboard lacks: with them and the screen's keyboard a tap path goes from
+    the start-up screen through the menu to a picture, back to the menu and
+    out, each screen as on Linux with the same keys. A desktop has no touch
+    keys."""
+    keys = (typed("samplex") + ["\b", "s", "\r", "\t", "\t", SHIFT_TAB, "\r", "\r", "\r",
+                                "\x1b"])
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    shown = "getComputedStyle(document.getElementById('touch-keys')).display !== 'none'"
+    with devtools.Browser(page_dir, width=390, height=844, phone=True) as browser:
+        page = TouchPage(browser)
+        check(browser.evaluate(shown), "a touch screen has no touch keys")
+        screens, _, _ = page.run_keys(keys)
+        compare_screens(recording, screens)
+        check(browser.evaluate("velmoqPage.state.status") == recording.status,
+              "the program did not end as natively")
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+    with devtools.Browser(page_dir) as browser:
+        Page(browser)
+        check(not browser.evaluate(shown), "a desktop shows the touch keys")
+
+
 def bad_input(velmoq, page_dir, scratch):
     """Files that are not TARGA, cut short in the header and in the pixels,
     and empty, dropped on the page: it shows what the Linux build shows, and
@@ -626,7 +669,8 @@ def picture_first(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
-SCENARIOS = {f.__name__: f for f in (browse, light_start, ends_in_place, screen_text, bad_input, many_files, end_and_restart, dense_screen,
+SCENARIOS = {f.__name__: f for f in (browse, light_start, ends_in_place, screen_text, touch,
+                                     bad_input, many_files, end_and_restart, dense_screen,
                                      typed_ahead, picture_first)}
 
 

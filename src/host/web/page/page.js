@@ -8,6 +8,7 @@ import { Monitor } from './monitor.js';
 import { Pictures, entryFile } from './pictures.js';
 import { Samples } from './samples.js';
 import { ScreenText } from './screen_text.js';
+import { TouchKeys } from './touch.js';
 
 const element = (id) => document.getElementById(id);
 const canvas = element('monitor');
@@ -83,6 +84,8 @@ window.Module = Module;
 const keys = new KeyQueue(Module);
 keys.onKey = () => wake && wake();
 keys.listen(canvas);
+new TouchKeys(keys, { buttons: element('touch-keys'), input: element('typing'), monitor: canvas },
+              () => running && state.frame !== null && state.frame.blinking);
 
 // Runs the viewer, starting with `operand` (a path in the PC) when given;
 // with ?record each run records into a folder of its own (/record,
@@ -121,7 +124,6 @@ async function run(operand = '') {
   element('restart').focus({ preventScroll: true });
 }
 element('restart').addEventListener('click', () => run());
-canvas.addEventListener('click', () => canvas.focus());
 
 // Shows `picture` (its path in the PC) first, as `velmoq FILE` does: the
 // program running ends, as a closed window ends it, for a run that starts
