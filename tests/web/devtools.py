@@ -49,9 +49,10 @@ SHIFT = 8  # the protocol's modifier bit
 
 class Browser:
     """A headless chromium showing `page_dir`, served on a free port, in a
-    window of `width` x `height` CSS pixels, `scale` device pixels to one."""
+    window of `width` x `height` CSS pixels, `scale` device pixels to one;
+    with `phone`, as a phone's touch screen of that size shows it."""
 
-    def __init__(self, page_dir, query="", width=1100, height=1000, scale=1):
+    def __init__(self, page_dir, query="", width=1100, height=1000, scale=1, phone=False):
         self.server = serve.start(page_dir)
         self.profile = tempfile.mkdtemp(prefix="velmoq-chromium-")
         self.log_path = os.path.join(self.profile, "stderr.log")
@@ -67,9 +68,13 @@ class Browser:
         self.events = []
         self.socket = websocket.create_connection(self._page_socket(), timeout=60,
                                                   suppress_origin=True)
-        for domain in ("Page", "Runtime", "DOM"):
+        for domain in ("Page", "Runtime", "DOM", "Network", "Log"):
             self.send(f"{domain}.enable")
         self.send("Emulation.setFocusEmulationEnabled", enabled=True)
+        if phone:
+            self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                      deviceScaleFactor=scale, mobile=True)
+            self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.url = serve.url(self.server) + query
         self.send("Page.navigate", url=self.url)
 
@@ -123,7 +128,8 @@ class Browser:
             self.events.append(message)
 
     def page_errors(self):
-        """Exceptions thrown in the page, and errors it logged."""
+        """Exceptions thrown in the page, errors it logged, and the
+        browser's own (a file that is not found, ...)."""
         errors = []
         for event in self.events:
             if event.get("method") == "Runtime.exceptionThrown":
@@ -133,7 +139,24 @@ class Browser:
                     event["params"]["type"] == "error":
                 errors.append(" ".join(str(a.get("value", a.get("description")))
                                        for a in event["params"]["args"]))
+            elif event.get("method") == "Log.entryAdded" and \
+                    event["params"]["entry"]["level"] == "error":
+                entry = event["params"]["entry"]
+                errors.append(f"{entry['text']} {entry.get('url', '')}".strip())
         return errors
+
+    def requests(self):
+        """What the page has fetched so far, in order: (URL, bytes
+        transferred, as compressed on the wire, or None while loading)."""
+        self.evaluate("0")  # takes in the events that came before
+        urls, sizes = {}, {}
+        for event in self.events:
+            params = event.get("params", {})
+            if event.get("method") == "Network.requestWillBeSent":
+                urls.setdefault(params["requestId"], params["request"]["url"])
+            elif event.get("method") == "Network.loadingFinished":
+                sizes[params["requestId"]] = params["encodedDataLength"]
+        return [(url, sizes.get(request)) for request, url in urls.items()]
 
     def evaluate(self, expression, timeout=30):
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
@@ -177,6 +200,19 @@ class Browser:
         for kind in ("mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1],
                       button="left", clickCount=1)
+
+    def tap(self, selector):
+        """A finger's tap on the middle of an element (the Browser's `phone`)."""
+        box = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
+                            ".getBoundingClientRect(); return [r.x + r.width / 2, "
+                            "r.y + r.height / 2]; })()")
+        self.send("Input.dispatchTouchEvent", type="touchStart",
+                  touchPoints=[{"x": box[0], "y": box[1]}])
+        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def insert_text(self, text):
+        """Text typed as a screen's keyboard types it, into the focused element."""
+        self.send("Input.insertText", text=text)
 
     def set_files(self, selector, paths):
         """Sets a file input's files, as choosing them in its dialog does."""

@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
@@ -296,6 +297,171 @@ def browse(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
+def sample_request(url):
+    path = urllib.parse.urlsplit(url).path
+    return path.startswith("/samples/") or path == "/samples.json"
+
+
+def light_start(velmoq, page_dir, scratch):
+    """The start-up screen comes after at most 300 KB transferred, the
+    page's server sending it compressed, and without a sample: those are
+    fetched when the program first reads its samples folder, and then the
+    menu and a picture of them are as on Linux."""
+    keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    with devtools.Browser(page_dir) as browser:
+        page = Page(browser)
+        first = page.settled()
+        d = difference("the start-up screen", first, recording.screens[0])
+        check(d is None, d)
+        requests = browser.requests()
+        check(all(size is not None for _, size in requests),
+              f"still loading at the start-up screen: {requests}")
+        transferred = sum(size for _, size in requests)
+        check(transferred <= 300 * 1024,
+              f"{transferred} bytes transferred before the start-up screen: {requests}")
+        samples = [url for url, _ in requests if sample_request(url)]
+        check(not samples, f"samples fetched before they were asked for: {samples}")
+        compare_screens(recording, page.run_keys(keys)[0])
+        fetched = [url for url, _ in browser.requests()
+                   if urllib.parse.urlsplit(url).path.startswith("/samples/")]
+        check(len(fetched) == len(os.listdir(SAMPLES)) and
+              browser.evaluate("velmoqPage.samples.fetched") == len(fetched),
+              f"{len(fetched)} samples fetched of {len(os.listdir(SAMPLES))}")
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+# Where the monitor is in the window, and how far the page is scrolled.
+MONITOR_PLACE = ("(() => { const r = document.getElementById('monitor').getBoundingClientRect();"
+                 " return [r.x, r.y, r.width, r.height, scrollX, scrollY]; })()")
+
+
+def ends_in_place(velmoq, page_dir, scratch):
+    """At a phone's size and a desktop's, the panel saying that the
+    program ended shows in the window, its button focused, and the page
+    neither scrolls nor moves the monitor; the page has its icon, and
+    nothing it loads is missing."""
+    for width, height, phone in [(390, 844, True), (1100, 1000, False)]:
+        with devtools.Browser(page_dir, width=width, height=height, phone=phone) as browser:
+            page = Page(browser)
+            for key in typed("samples\r"):
+                page.settled()
+                page.press(key)
+            page.settled()
+            before = browser.evaluate(MONITOR_PLACE)
+            page.press("\x1b")
+            browser.wait_for("!document.getElementById('ended').hidden", 10, "the ended panel")
+            after = browser.evaluate(f"new Promise((done) => requestAnimationFrame(() =>"
+                                     f" done({MONITOR_PLACE})))")
+            check(after == before, f"at {width}x{height} the monitor and scroll position "
+                  f"[x, y, width, height, scrollX, scrollY] went from {before} to {after}")
+            inside = browser.evaluate(
+                "(() => { const r = document.getElementById('ended').getBoundingClientRect();"
+                " return r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 &&"
+                " r.right <= innerWidth; })()")
+            check(inside, f"at {width}x{height} the ended panel is not in the window")
+            check(browser.evaluate("document.activeElement.id") == "restart",
+                  "the button to start again is not focused")
+            icons = [url for url, _ in browser.requests() if url.endswith("/velmoq.svg")]
+            check(icons, "the page has no icon")
+            check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+def highlighted_name(text, attr):
+    """The cells of a recorded row drawn in the menu's highlight (attribute
+    04), blanks at either end left out, or None."""
+    lit = [x for x in range(len(text)) if attr[2 * x:2 * x + 2] == "04" and text[x] != " "]
+    return text[lit[0]:lit[-1] + 1] if lit else None
+
+
+SCREEN_TEXT = ("(() => { const r = document.getElementById('screen-text');"
+               " return {live: r.getAttribute('aria-live'), text: r.textContent,"
+               " rows: Array.from(r.children, (row) => row.textContent),"
+               " current: Array.from(r.querySelectorAll('[aria-current=true]'),"
+               " (name) => name.textContent)}; })()")
+
+
+def screen_text(velmoq, page_dir, scratch):
+    """Every text screen of a run is in the page as text, row for row the
+    recorder's text rows, in a live region, with the menu's highlighted
+    name (in red, attribute 04) marked current; a picture shown is named
+    there with its size."""
+    keys = typed("sam") + ["\b"] + typed("m") + typed("ples\r") + ["\t", "\r", " ", " ",
+                                                                   "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    with devtools.Browser(page_dir) as browser:
+        page = Page(browser)
+        problems, marked = [], []
+
+        def compare(index):
+            want = json.loads(recording.json[index])
+            got = browser.evaluate(SCREEN_TEXT)
+            check(got["live"] == "polite", f"the screen's text is not a live region: {got}")
+            if "text" not in want:
+                said = f"BARS640.TGA, {want['width']} by {want['height']} pixels"
+                if said not in got["text"]:
+                    problems.append(f"screen {index + 1}: {got['text']!r} does not say {said!r}")
+                return
+            rows = [row.rstrip() for row in want["text"]]
+            if got["rows"] != rows:
+                problems.append(f"screen {index + 1}: the page has the text {got['rows']}, "
+                                f"the recorder {rows}")
+            highlighted = [name for name in map(highlighted_name, want["text"], want["attr"])
+                           if name]
+            marked.extend(got["current"])
+            if got["current"] != highlighted:
+                problems.append(f"screen {index + 1}: {got['current']} marked, the recorder "
+                                f"highlights {highlighted}")
+
+        page.run_keys(keys, lambda index, frame, monitor: compare(index))
+        compare(len(recording.json) - 1)
+        check(not problems, "\n".join(problems))
+        check(any("BARS640.TGA" in name for name in marked), f"marked: {marked}")
+
+
+TOUCH_KEYS = {"\t": "[data-key=Tab]:not([data-shift])", SHIFT_TAB: "[data-key=Tab][data-shift]",
+              "\r": "[data-key=Enter]", "\x1b": "[data-key=Escape]", "\b": "[data-key=Backspace]"}
+
+
+class TouchPage(Page):
+    """The page on a phone's touch screen: named keys tapped on the page's
+    touch keys, characters typed with the screen's keyboard into what
+    tapping the monitor focuses."""
+
+    def press(self, key):
+        if key in TOUCH_KEYS:
+            self.browser.tap(f"#touch-keys {TOUCH_KEYS[key]}")
+            return
+        if self.browser.evaluate("document.activeElement.id") != "typing":
+            self.browser.tap("#monitor")
+            self.browser.wait_for("document.activeElement.id === 'typing'", 5,
+                                  "tapping the monitor to focus the text input")
+        self.browser.insert_text(key)
+
+
+def touch(velmoq, page_dir, scratch):
+    """On a phone's touch screen of 390x844 the page has the keys its
+    keyboard lacks: with them and the screen's keyboard a tap path goes from
+    the start-up screen through the menu to a picture, back to the menu and
+    out, each screen as on Linux with the same keys. A desktop has no touch
+    keys."""
+    keys = (typed("samplex") + ["\b", "s", "\r", "\t", "\t", SHIFT_TAB, "\r", "\r", "\r",
+                                "\x1b"])
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    shown = "getComputedStyle(document.getElementById('touch-keys')).display !== 'none'"
+    with devtools.Browser(page_dir, width=390, height=844, phone=True) as browser:
+        page = TouchPage(browser)
+        check(browser.evaluate(shown), "a touch screen has no touch keys")
+        screens, _, _ = page.run_keys(keys)
+        compare_screens(recording, screens)
+        check(browser.evaluate("velmoqPage.state.status") == recording.status,
+              "the program did not end as natively")
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+    with devtools.Browser(page_dir) as browser:
+        Page(browser)
+        check(not browser.evaluate(shown), "a desktop shows the touch keys")
+
+
 def bad_input(velmoq, page_dir, scratch):
     """Files that are not TARGA, cut short in the header and in the pixels,
     and empty, dropped on the page: it shows what the Linux build shows, and
@@ -503,7 +669,8 @@ def picture_first(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
-SCENARIOS = {f.__name__: f for f in (browse, bad_input, many_files, end_and_restart, dense_screen,
+SCENARIOS = {f.__name__: f for f in (browse, light_start, ends_in_place, screen_text, touch,
+                                     bad_input, many_files, end_and_restart, dense_screen,
                                      typed_ahead, picture_first)}
 
 

@@ -11,34 +11,6 @@ namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// A row of the screen as the characters it shows, in UTF-8. Code 0 has no
-// character of its own and shows blank.
-std::string shown_text(const std::string& row) {
-    std::string out;
-    for (const unsigned char code : row) {
-        append_utf8(out, render::cp437_shown(code));
-    }
-    return out;
-}
-
 }  // namespace
 
 BYTE Snapshot::attribute(int column, int row) const {
@@ -75,7 +47,7 @@ std::string to_json(const Snapshot& s) {
         json["cursor"] = {
             {"col", s.cursor_column}, {"row", s.cursor_row}, {"visible", s.cursor_visible}};
         nlohmann::ordered_json& text = json["text"] = nlohmann::ordered_json::array();
-        for (const std::string& row : s.text) text.push_back(shown_text(row));
+        for (const std::string& row : s.text) text.push_back(render::cp437_utf8(row));
         json["attr"] = s.attr;
     }
     return json.dump(1) + "\n";

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "pc/hardware/types.h"
 
 namespace render {
@@ -14,5 +17,8 @@ char32_t cp437_to_unicode(BYTE code);
 inline char32_t cp437_shown(BYTE code) {
     return code == 0 ? U' ' : cp437_to_unicode(code);
 }
+
+// The characters cells holding `codes` show (cp437_shown), in UTF-8.
+std::string cp437_utf8(std::string_view codes);
 
 }  // namespace render

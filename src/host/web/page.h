@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "pc/hardware/types.h"
@@ -16,6 +18,14 @@ namespace host::page {
 // monitor. `blinking`: the frame has a blinking cursor, drawn when `cursor_on`.
 void show_frame(const std::uint8_t* rgba, int width, int height, bool blinking, bool cursor_on);
 
+// Gives the page the text screen as text, for assistive technology: its
+// rows as the characters they show (UTF-8, each ending with '\n'), and the
+// text memory they are of (character and attribute a cell).
+void show_text(std::string_view rows, std::span<const BYTE> cells);
+
+// Tells the page that a graphics mode of `width` x `height` pixels shows.
+void show_picture(int width, int height);
+
 // The next BIOS key typed in the page, if any.
 std::optional<WORD> take_key();
 
@@ -24,6 +34,11 @@ std::optional<WORD> take_key();
 // a key, else it pauses. Returns the exit status to end the run with when
 // the page ends it (to start another, with a picture dropped on it).
 std::optional<int> wait(int milliseconds, bool for_key);
+
+// Returns once the page has filled `folder` (a path in the module's file
+// system), if it fills that one on demand, as it does the samples; the
+// browser runs meanwhile. Called before the PC reads a folder's names.
+void before_reading(const std::string& folder);
 
 // Text the program wrote to its standard output.
 void standard_output(std::string_view text);

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Serves the web page (build-web/page) on this machine only, with
 python3's http.server: `serve.py PAGE_DIR [PORT]` prints the URL and serves
-until interrupted. The browser tests start one in their own process."""
+until interrupted. A file with FILE.gz beside it (the build compresses the
+page) is sent gzip-compressed to a browser that takes it. The browser tests
+start one in their own process."""
 
+import email.utils
 import functools
 import http.server
+import os
 import sys
 import threading
 
@@ -17,7 +21,32 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         # A rebuilt page is taken at once, not from the browser's cache.
         self.send_header("Cache-Control", "no-cache")
+        # What is sent depends on whether the browser takes gzip.
+        self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if not (self.takes_gzip() and os.path.isfile(path) and os.path.isfile(path + ".gz")):
+            return super().send_head()
+        compressed = open(path + ".gz", "rb")
+        try:
+            status = os.fstat(compressed.fileno())
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(status.st_size))
+            self.send_header("Last-Modified", email.utils.formatdate(status.st_mtime,
+                                                                     usegmt=True))
+            self.end_headers()
+            return compressed
+        except BaseException:
+            compressed.close()
+            raise
+
+    def takes_gzip(self):
+        codings = self.headers.get("Accept-Encoding", "")
+        return any(coding.split(";")[0].strip() == "gzip" for coding in codings.split(","))
 
 
 class QuietPageHandler(PageHandler):

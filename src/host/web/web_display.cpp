@@ -1,10 +1,41 @@
 #include "host/web/web_display.h"
 
+#include <string>
+
+#include "host/render/cp437.h"
 #include "host/render/text_image.h"
 #include "host/web/page.h"
 #include "host/web/rgba.h"
 
 namespace host {
+
+namespace {
+
+// The rows of the text screen as the characters they show, in UTF-8, each
+// ending with a new line.
+std::string screen_text(const pc::VideoAdapter& video) {
+    std::string text;
+    std::string row;
+    for (int y = 0; y < pc::VideoAdapter::rows; ++y) {
+        row.clear();
+        for (int x = 0; x < pc::VideoAdapter::columns; ++x)
+            row += static_cast<char>(video.character(x, y));
+        text += render::cp437_utf8(row);
+        text += '\n';
+    }
+    return text;
+}
+
+// Tells the page what the screen shows, as text.
+void describe(const pc::VideoAdapter& video) {
+    if (video.graphics()) {
+        page::show_picture(video.width(), video.height());
+    } else {
+        page::show_text(screen_text(video), {video.text(), pc::VideoAdapter::text_bytes});
+    }
+}
+
+}  // namespace
 
 DisplayEvents WebDisplay::wait(Clock::time_point until, bool for_key, KeyQueue& typed) {
     if (const int milliseconds = milliseconds_until(until); milliseconds != 0) {
@@ -14,7 +45,8 @@ DisplayEvents WebDisplay::wait(Clock::time_point until, bool for_key, KeyQueue& 
     return {};
 }
 
-void WebDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool) {
+void WebDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool changed) {
+    if (changed) describe(video);
     const render::RgbImage image = render::screen_image(video, font_, cursor_on);
     to_rgba(image, rgba_);
     page::show_frame(rgba_.data(), image.width, image.height, cursor_blinks(video), cursor_on);

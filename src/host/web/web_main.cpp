@@ -53,6 +53,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(const char* record, const char* o
             shown = &*recording;
         }
         pc::Machine machine(*shown);
+        machine.listings().before_reading(host::page::before_reading);
         if (plan) plan->mount(machine);
         return run_velmoq(machine);
     } catch (const std::exception& error) {

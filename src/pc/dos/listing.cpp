@@ -76,6 +76,7 @@ bool Listing::is_current(const std::string& path, std::chrono::nanoseconds settl
 
 std::shared_ptr<const Listing> Listings::of(const std::string& path) {
     if (!last_ || path != path_ || !last_->is_current(path, settle_)) {
+        if (before_reading_) before_reading_(path);
         last_ = std::make_shared<const Listing>(path);
         path_ = path;
     }

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pc::dos {
@@ -73,8 +75,15 @@ class Listings {
     // this path and still current, else a new one.
     std::shared_ptr<const Listing> of(const std::string& path);
 
+    // Calls `hook` with the path of each directory just before its names
+    // are read anew, so that a host may fill a folder on demand.
+    void before_reading(std::function<void(const std::string& path)> hook) {
+        before_reading_ = std::move(hook);
+    }
+
   private:
     std::chrono::nanoseconds settle_;
+    std::function<void(const std::string&)> before_reading_;
     std::string path_;
     std::shared_ptr<const Listing> last_;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "pc/dos/listing.h"
 
@@ -92,6 +93,27 @@ TEST_F(DosListing, OfAFolderThatCannotBeReadIsEmptyWithTheReason) {
     const auto missing = listings.of((root_ / "missing").string());
     EXPECT_EQ(missing->error(), ENOENT);
     EXPECT_EQ(missing->size(), 0u);
+}
+
+TEST_F(DosListing, LetsAHostFillAFolderJustBeforeItsNamesAreRead) {
+    let_the_clock_tick();
+    Listings listings(milliseconds(0));
+    std::vector<std::string> asked;
+    listings.before_reading([&](const std::string& path) {
+        asked.push_back(path);
+        if (asked.size() == 1) write("filled.tga");
+    });
+    const auto first = listings.of(folder());
+    ASSERT_EQ(first->size(), 1u);
+    EXPECT_EQ(first->real_name(0), "filled.tga");
+    // Read anew after a change: asked again; kept: not asked.
+    write("later.tga");
+    let_the_clock_tick();
+    const auto again = listings.of(folder());
+    EXPECT_EQ(again->size(), 2u);
+    let_the_clock_tick();
+    EXPECT_EQ(listings.of(folder()), again);
+    EXPECT_EQ(asked, (std::vector<std::string>{folder(), folder()}));
 }
 
 TEST_F(DosListing, LooksAtAFileOnlyWhenAsked) {

@@ -31,6 +31,13 @@ export class KeyQueue {
     });
   }
 
+  // Queues the key of a key name (KeyboardEvent.key), if the PC has one:
+  // what the page's touch keys and its text input type.
+  type(name, shift = false) {
+    const key = this.biosKey(name, shift);
+    if (key >= 0) this.push(key);
+  }
+
   // The BIOS key of a key, or -1.
   biosKey(name, shift) {
     if (!this.module.calledRun || name.length > longestKeyName) return -1;

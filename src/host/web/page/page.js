@@ -1,15 +1,20 @@
 // The page around the PC: loads the module (velmoq.js), gives it the page
-// object the web host calls (showFrame, takeKey, wait, standardOutput), and
+// object the web host calls (showFrame, showText, showPicture, takeKey,
+// wait, beforeReading, standardOutput), and
 // runs the viewer, again whenever the person asks, and afresh with a
 // picture dropped or chosen alone, which it shows first.
 import { KeyQueue } from './keys.js';
 import { Monitor } from './monitor.js';
 import { Pictures, entryFile } from './pictures.js';
+import { Samples } from './samples.js';
+import { ScreenText } from './screen_text.js';
+import { TouchKeys } from './touch.js';
 
 const element = (id) => document.getElementById(id);
 const canvas = element('monitor');
 const output = element('output');
 const monitor = new Monitor(canvas);
+const screenText = new ScreenText(element('screen-text'));
 
 // What the page is doing, for the console and the browser tests.
 const state = {
@@ -33,6 +38,12 @@ const Module = {
       monitor.show(pixels, width, height);
       state.frame = { width, height, blinking, cursorOn, shownAt: performance.now() };
     },
+    showText(text, cells) {
+      screenText.showText(text, cells);
+    },
+    showPicture(width, height) {
+      screenText.showPicture(width, height);
+    },
     takeKey() {
       return keys.take();
     },
@@ -54,19 +65,27 @@ const Module = {
         state.waiting = forKey ? 'key' : 'pause';
       });
     },
+    beforeReading(path) {
+      return samples.beforeReading(path);
+    },
     standardOutput(text) {
       output.textContent += text;
     },
   },
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
-  onRuntimeInitialized: () => run(),
+  onRuntimeInitialized: () => {
+    samples.create();
+    run();
+  },
 };
 window.Module = Module;
 
 const keys = new KeyQueue(Module);
 keys.onKey = () => wake && wake();
 keys.listen(canvas);
+new TouchKeys(keys, { buttons: element('touch-keys'), input: element('typing'), monitor: canvas },
+              () => running && state.frame !== null && state.frame.blinking);
 
 // Runs the viewer, starting with `operand` (a path in the PC) when given;
 // with ?record each run records into a folder of its own (/record,
@@ -77,6 +96,7 @@ async function run(operand = '') {
   state.runs += 1;
   state.status = null;
   state.operand = operand || null;
+  screenText.startWith(operand);
   const recording = new URLSearchParams(location.search).has('record');
   state.record = recording ? (state.runs === 1 ? '/record' : `/record${state.runs}`) : null;
   keys.discard();
@@ -101,10 +121,9 @@ async function run(operand = '') {
   }
   element('ended-message').textContent = message;
   element('ended').hidden = false;
-  element('restart').focus();
+  element('restart').focus({ preventScroll: true });
 }
 element('restart').addEventListener('click', () => run());
-canvas.addEventListener('click', () => canvas.focus());
 
 // Shows `picture` (its path in the PC) first, as `velmoq FILE` does: the
 // program running ends, as a closed window ends it, for a run that starts
@@ -123,6 +142,9 @@ const status = element('pictures-status');
 const pictures = new Pictures(() => Module.FS, (text, folder) => {
   status.textContent = text;
   if (folder) state.folder = folder;
+});
+const samples = new Samples(() => Module.FS, (text) => {
+  status.textContent = text;
 });
 // Waits for the files to be copied; returns what `adding` gives, or null.
 async function copy(adding) {
@@ -167,7 +189,7 @@ document.addEventListener('drop', (event) => {
   }
 });
 
-window.velmoqPage = { state, keys, monitor };
+window.velmoqPage = { state, keys, monitor, samples };
 
 const script = document.createElement('script');
 script.src = 'velmoq.js';
