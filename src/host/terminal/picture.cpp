@@ -2,6 +2,7 @@
 
 #include <chafa.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -124,6 +125,19 @@ bool cell_pixels_known(const TerminalSize& size) {
     return size.pixel_width > 0 && size.pixel_height > 0;
 }
 
+// The cells of `place` that a picture of `image`'s own size covers, where
+// it fits there: sixels are drawn by the terminal pixel for pixel, so the
+// HiColor frame is sent as it is, never scaled up into more data.
+CellPlacement at_own_size(const CellPlacement& place, const render::RgbImage& image,
+                          const TerminalSize& size) {
+    const int cell_width = std::max(1, size.pixel_width / size.columns);
+    const int cell_height = std::max(1, size.pixel_height / size.rows);
+    CellPlacement own = place;
+    own.columns = std::clamp((image.width + cell_width / 2) / cell_width, 1, place.columns);
+    own.rows = std::clamp((image.height + cell_height / 2) / cell_height, 1, place.rows);
+    return own;
+}
+
 // Appends what one of chafa's sequence writers writes.
 template <typename Emit>
 void append_sequence(std::string& out, Emit emit) {
@@ -195,7 +209,10 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
         area.pixel_height -= area.pixel_height / area.rows;
         --area.rows;
     }
-    const CellPlacement place = fit_picture(image.width, image.height, area);
+    CellPlacement place = fit_picture(image.width, image.height, area);
+    if (mode == CHAFA_PIXEL_MODE_SIXELS && cell_pixels_known(size)) {
+        place = at_own_size(place, image, size);
+    }
 
     ChafaTermInfo* term = term_.get();
     std::string frame;

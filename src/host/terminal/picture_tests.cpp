@@ -105,6 +105,26 @@ TEST(Picture, GraphicsImageIsPlacedOnceAboveTheLastRow) {
               image - cursor_to(place.column, place.row).size());
 }
 
+// The terminal cannot scale sixels: they go at the frame's own size where
+// the terminal has room, and shrink only where it has not.
+TEST(Picture, SixelsAreTheFramesOwnPixelsWhereTheyFit) {
+    TermVariable term("foot");
+    const PicturePainter painter(true);
+    const struct {
+        TerminalSize size;
+        const char* raster;  // the sixel image's size, as its raster attributes say
+    } cases[] = {
+        {{120, 40, 1200, 800}, "\"1;1;640;480"},
+        {{200, 60, 2000, 1200}, "\"1;1;640;480"},
+        {{40, 12, 400, 240}, "\"1;1;290;216"},  // in whole sixel bands
+    };
+    for (const auto& c : cases) {
+        const std::string frame = painter.compose(stripes(640, 480), c.size);
+        EXPECT_NE(frame.find(c.raster), std::string::npos)
+            << c.size.columns << "x" << c.size.rows << ": " << frame.substr(0, 80);
+    }
+}
+
 TEST(Picture, AChosenFormIsWrittenWhateverTheTerminalSays) {
     const TerminalSize size{40, 12, 400, 240};
     const struct {
