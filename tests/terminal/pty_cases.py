@@ -190,14 +190,20 @@ def graphics_case(term, sequence, more_env=None):
     return case
 
 
-def option_case(args, sequence, term="xterm-256color"):
+def option_case(args, sequence, term="xterm-256color", black=True):
     """An option chooses the picture's form or colours whatever the
-    terminal says; the cells around the picture are cleared in black."""
+    terminal says; the cells around the picture are cleared in black (but
+    in two colours, which are the terminal's own)."""
     def case(directory, velmoq):
         run = PtyRun(velmoq, directory, environment(term), args=("--display=terminal", *args))
         try:
             after = to_picture(run)
-            after = run.wait_for(rb"(\x1b\[48;5;16m|\x1b\[40m)\x1b\[(H\x1b\[)?2J", after)
+            clear = rb"(\x1b\[48;5;16m|\x1b\[40m)\x1b\[(H\x1b\[)?2J" if black else rb"\x1b\[(H\x1b\[)?2J"
+            after = run.wait_for(clear, after)
+            if not black:
+                sgr = re.findall(rb"\x1b\[([0-9;]*)m", run.output[after:after + 20000])
+                colours = [p for s in sgr for p in s.split(b";") if p and (30 <= int(p) <= 49 or 90 <= int(p) <= 107)]
+                assert not colours, f"colours in a picture of two: {colours[:5]}"
             after = run.wait_for(sequence, after)
             back_to_menu_and_leave(run, after)
         finally:
@@ -335,6 +341,9 @@ CASES = {
     "format_symbols": option_case(["--format=symbols"], rb"\xe2\x96", term="foot"),
     "colors_full": option_case(["--format=symbols", "--colors=full"], rb"\x1b\[38;2;\d+;\d+;\d+m", term="xterm"),
     "colors_256": option_case(["--format=symbols", "--colors=256"], rb"\x1b\[38;5;\d+m"),
+    "colors_16": option_case(["--format=symbols", "--colors=16"], rb"\x1b\[(9[0-7]|3[0-7])m"),
+    "colors_8": option_case(["--format=symbols", "--colors=8"], rb"\x1b\[3[0-7]m"),
+    "colors_2": option_case(["--format=symbols", "--colors=2"], rb"\xe2\x96[\x80-\x9f]", black=False),
     "colours_in_tmux": colour_detection_case("tmux-256color", {"TMUX": "/tmp/tmux-0/default,1,0"}, INDEXED, True),
     "colours_in_tmux_truecolor": colour_detection_case(
         "tmux-256color", {"TMUX": "/tmp/tmux-0/default,1,0", "COLORTERM": "truecolor"}, DIRECT, False),
