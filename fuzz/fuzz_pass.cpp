@@ -3,10 +3,12 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "fuzz/show_bytes.h"
 #include "host/headless/key_script.h"
 #include "host/recorder/recording_host.h"
+#include "pc/dos/names.h"
 
 namespace {
 
@@ -71,6 +74,43 @@ std::vector<WORD> keys_of(std::string_view bytes, std::size_t piece) {
     return keys;
 }
 
+// The names of a folder that `bytes` holds, one a line, as the folder
+// lists them: sorted, each once, none empty (no file has an empty name, a
+// slash or a 0 byte in it).
+std::vector<std::string> folder_names(std::string_view bytes) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        std::string name(bytes.substr(start, end - start));
+        if (!name.empty() && name.find_first_of(std::string("/\0", 2)) == std::string::npos) {
+            names.push_back(std::move(name));
+        }
+        start = end + 1;
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+void check_short_names(std::string_view bytes) {
+    const std::vector<std::string> real = folder_names(bytes);
+    const std::vector<std::string> shown = pc::dos::short_names(real);
+    if (shown.size() != real.size()) fault("not one 8.3 name for each name");
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < real.size(); ++i) {
+        if (!seen.insert(shown[i]).second) fault("two names share the 8.3 name " + shown[i]);
+        if (!pc::dos::is_short_name(shown[i]) || shown[i] != pc::dos::dos_upper(shown[i])) {
+            fault("not a valid 8.3 name: " + shown[i]);
+        }
+        // A valid name keeps its own, or the one name it differs from in
+        // case alone does.
+        if (pc::dos::is_short_name(real[i]) &&
+            std::find(shown.begin(), shown.end(), pc::dos::dos_upper(real[i])) == shown.end()) {
+            fault("no name shows as the valid name " + real[i]);
+        }
+    }
+}
+
 }  // namespace
 
 FuzzPass::FuzzPass() {
@@ -100,4 +140,5 @@ void FuzzPass::run(const std::uint8_t* data, std::size_t size) {
     if (keys_of(bytes, 1 + data[0]) != keys_of(bytes, size)) {
         fault("the key script's keys change with where its reads split it");
     }
+    check_short_names(bytes);
 }
