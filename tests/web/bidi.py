@@ -120,7 +120,7 @@ class Browser:
                     message["params"]["level"] == "error":
                 self.errors.append(message["params"].get("text"))
 
-    def evaluate(self, expression, timeout=30):
+    def evaluate(self, expression):
         """The value of `expression`, as JSON gives it (awaited if a promise)."""
         result = self.send("script.evaluate", target={"context": self.context},
                            awaitPromise=True,
