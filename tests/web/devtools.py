@@ -158,6 +158,30 @@ class Browser:
                 sizes[params["requestId"]] = params["encodedDataLength"]
         return [(url, sizes.get(request)) for request, url in urls.items()]
 
+    def reload(self):
+        """Loads the page again, and waits until it is the new one."""
+        self.evaluate("window.reloading = true")
+        self.send("Page.reload")
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                if self.evaluate("!window.reloading && document.readyState !== 'loading'"):
+                    return
+            except PageError:
+                pass  # between the two pages
+            if time.monotonic() > deadline:
+                raise PageError("timed out waiting for the page to load again")
+            time.sleep(0.02)
+
+    def stop_serving(self):
+        """Takes the page's server away, as a lost network does."""
+        self.server.shutdown()
+        self.server.server_close()
+
+    def serve_again(self, page_dir):
+        """Serves `page_dir` where the page was served before."""
+        self.server = serve.start(page_dir, self.server.server_address[1])
+
     def evaluate(self, expression, timeout=30):
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
                            awaitPromise=True, timeout=timeout * 1000)

@@ -16,6 +16,7 @@ import base64
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -24,6 +25,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bidi  # noqa: E402
 import devtools  # noqa: E402
 
 from PIL import Image  # noqa: E402
@@ -669,9 +671,87 @@ def picture_first(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
+CONTROLLED = ("navigator.serviceWorker.ready.then(() =>"
+              " navigator.serviceWorker.controller !== null)")
+CACHES = "caches.keys()"
+
+
+def rebuilt(page_dir, version):
+    """Makes `page_dir` a new build: its worker of `version`, a page that
+    says so. Their compressed copies go, for the server to send these."""
+    worker = os.path.join(page_dir, "service_worker.js")
+    with open(worker) as f:
+        text = f.read()
+    with open(worker, "w") as f:
+        f.write(re.sub(r"const version = '\w+'", f"const version = '{version}'", text))
+    index = os.path.join(page_dir, "index.html")
+    with open(index) as f:
+        text = f.read()
+    with open(index, "w") as f:
+        f.write(text.replace("<head>", f'<head>\n  <meta name="build" content="{version}">'))
+    for path in (worker, index):
+        os.remove(path + ".gz")
+
+
+def offline(velmoq, page_dir, scratch):
+    """A page opened once starts again with its server gone, from its
+    service worker's cache, compressed as it was sent: the start-up screen,
+    the samples once fetched and a picture of them as on Linux. A new build
+    is taken on the next visit but one, its cache alone kept."""
+    keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    page_copy = os.path.join(scratch, "page")
+    shutil.copytree(page_dir, page_copy)
+    with open(os.path.join(page_dir, "service_worker.js")) as f:
+        version = re.search(r"const version = '(\w+)'", f.read()).group(1)
+    with devtools.Browser(page_copy) as browser:
+        page = Page(browser)
+        check(browser.wait_for(CONTROLLED, 30, "the service worker to control the page"),
+              "no service worker controls the page")
+        check(browser.evaluate(CACHES) == [f"velmoq-{version}"],
+              f"the caches are {browser.evaluate(CACHES)}, not velmoq-{version}")
+        compare_screens(recording, page.run_keys(keys)[0])
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+        browser.stop_serving()
+        browser.reload()
+        page = Page(browser)
+        d = difference("the start-up screen offline", page.settled(), recording.screens[0])
+        check(d is None, d)
+        compare_screens(recording, page.run_keys(keys)[0])
+
+        rebuilt(page_copy, "rebuilt")
+        browser.serve_again(page_copy)
+        browser.reload()
+        browser.wait_for(f"{CACHES}.then((names) => names.join() === 'velmoq-rebuilt')", 30,
+                         "the new build's cache to replace the old one")
+        browser.reload()
+        Page(browser)
+        check(browser.evaluate("document.querySelector('meta[name=build]')?.content")
+              == "rebuilt", "the new build is not shown on the visit after it was found")
+        d = difference("the new build's start-up screen", Page(browser).settled(),
+                       recording.screens[0])
+        check(d is None, d)
+
+
+def firefox_smoke(velmoq, page_dir, scratch):
+    """In headless Firefox too the start-up screen, the samples' menu and a
+    picture of them are as on Linux, pixel for pixel."""
+    keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    with bidi.Browser(page_dir) as browser:
+        page = Page(browser)
+        compare_screens(recording, page.run_keys(keys)[0])
+        check(browser.evaluate("velmoqPage.state.status") == recording.status,
+              "the program did not end as natively")
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
 SCENARIOS = {f.__name__: f for f in (browse, light_start, ends_in_place, screen_text, touch,
                                      bad_input, many_files, end_and_restart, dense_screen,
-                                     typed_ahead, picture_first)}
+                                     typed_ahead, picture_first, offline, firefox_smoke)}
+# Those run in Firefox; the others in chromium.
+IN_FIREFOX = {"firefox_smoke"}
 
 
 def build_page(build_dir):
@@ -696,7 +776,11 @@ def main():
     if not shutil.which("emcc"):
         print("skipped: no emscripten to build the page with (apt-get install emscripten)")
         return SKIPPED
-    if not devtools.chromium():
+    if scenario in IN_FIREFOX:
+        if not bidi.firefox():
+            print("skipped: no Firefox to run the page in (apt-get install firefox-esr)")
+            return SKIPPED
+    elif not devtools.chromium():
         print("skipped: no chromium to run the page in (apt-get install chromium)")
         return SKIPPED
     if scenario == "build":

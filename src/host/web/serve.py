@@ -14,9 +14,11 @@ import threading
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
-    # The module is compiled while it streams in only when served as wasm.
+    # The module is compiled while it streams in only when served as wasm;
+    # a service worker is taken only when served as JavaScript.
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
 
     def end_headers(self):
         # A rebuilt page is taken at once, not from the browser's cache.

@@ -2,9 +2,11 @@
 // object the web host calls (showFrame, showText, showPicture, takeKey,
 // wait, beforeReading, standardOutput), and
 // runs the viewer, again whenever the person asks, and afresh with a
-// picture dropped or chosen alone, which it shows first.
+// picture dropped or chosen alone, which it shows first; once the module
+// has loaded, has the page kept for offline (offline.js).
 import { KeyQueue } from './keys.js';
 import { Monitor } from './monitor.js';
+import { keepOffline } from './offline.js';
 import { Pictures, entryFile } from './pictures.js';
 import { Samples } from './samples.js';
 import { ScreenText } from './screen_text.js';
@@ -77,6 +79,8 @@ const Module = {
   onRuntimeInitialized: () => {
     samples.create();
     run();
+    // Cached for offline only now, not to slow the first screen.
+    keepOffline();
   },
 };
 window.Module = Module;

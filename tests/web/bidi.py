@@ -1,0 +1,157 @@
+"""Headless Firefox driven over WebDriver BiDi, the remote protocol Firefox
+has built in (python3-websocket), for the web page's smoke test in a second
+browser: one browser with one tab, the page's serving on 127.0.0.1, keys
+typed as a keyboard types them, and values read back from the page. Its
+profile sends Firefox's own requests nowhere: every address but this
+machine's goes to a proxy that is not there."""
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import websocket
+
+import devtools
+import serve  # noqa: E402  (the page's own server, on devtools' path)
+
+
+def firefox():
+    """The system's Firefox, or None."""
+    return shutil.which("firefox-esr") or shutil.which("firefox")
+
+
+# Firefox's requests of its own (updates, telemetry, remote settings) to
+# nowhere; this machine's addresses are never proxied.
+PROFILE_PREFS = {
+    "network.proxy.type": 1,
+    "network.proxy.http": "127.0.0.1",
+    "network.proxy.http_port": 9,
+    "network.proxy.ssl": "127.0.0.1",
+    "network.proxy.ssl_port": 9,
+    "network.dns.disablePrefetch": True,
+    "app.update.disabledForTesting": True,
+    "browser.shell.checkDefaultBrowser": False,
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.enabled": False,
+    "services.settings.server": "data:,#nowhere",
+}
+
+# The WebDriver key values of the keys the tests type.
+NAMED_KEYS = {"\t": "\ue004", "\r": "\ue007", "\x1b": "\ue00c", "\b": "\ue003"}
+SHIFT = "\ue008"
+
+
+class Browser:
+    """A headless Firefox showing `page_dir`, served on a free port."""
+
+    def __init__(self, page_dir, query="", width=1100, height=1000):
+        self.server = serve.start(page_dir)
+        self.profile = tempfile.mkdtemp(prefix="velmoq-firefox-")
+        with open(os.path.join(self.profile, "user.js"), "w") as prefs:
+            for name, value in PROFILE_PREFS.items():
+                prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+        self.log_path = os.path.join(self.profile, "stderr.log")
+        self.log = open(self.log_path, "w")
+        self.process = subprocess.Popen(
+            [firefox(), "--headless", "--no-remote", "-profile", self.profile,
+             "--remote-debugging-port=0", f"--width={width}", f"--height={height}",
+             "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=self.log)
+        self.next_id = 0
+        self.errors = []
+        self.socket = websocket.create_connection(self._session_socket(), timeout=60,
+                                                  suppress_origin=True)
+        self.send("session.new", capabilities={})
+        self.send("session.subscribe", events=["log.entryAdded"])
+        self.context = self.send("browsingContext.getTree")["contexts"][0]["context"]
+        self.url = serve.url(self.server) + query
+        self.send("browsingContext.navigate", context=self.context, url=self.url,
+                  wait="complete")
+
+    def _session_socket(self):
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            with open(self.log_path) as log:
+                for line in log:
+                    if line.startswith("WebDriver BiDi listening on ws://"):
+                        return line.split(" on ", 1)[1].strip() + "/session"
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        raise devtools.PageError("firefox did not start: " + open(self.log_path).read()[-2000:])
+
+    def close(self):
+        try:
+            self.send("session.end")
+            self.socket.close()
+        finally:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self.log.close()
+            self.server.shutdown()
+            self.server.server_close()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def send(self, method, **params):
+        self.next_id += 1
+        ask = self.next_id
+        self.socket.send(json.dumps({"id": ask, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == ask:
+                if message.get("type") == "error":
+                    raise devtools.PageError(f"{method}: {message.get('error')}: "
+                                             f"{message.get('message')}")
+                return message.get("result", {})
+            if message.get("method") == "log.entryAdded" and \
+                    message["params"]["level"] == "error":
+                self.errors.append(message["params"].get("text"))
+
+    def evaluate(self, expression):
+        """The value of `expression`, as JSON gives it (awaited if a promise)."""
+        result = self.send("script.evaluate", target={"context": self.context},
+                           awaitPromise=True,
+                           expression=f"Promise.resolve({expression}).then((value) =>"
+                                      f" JSON.stringify(value === undefined ? null : value))")
+        if result["type"] != "success":
+            raise devtools.PageError(f"{expression}: {result.get('exceptionDetails')}")
+        return json.loads(result["result"]["value"])
+
+    def wait_for(self, expression, timeout=30, what=None):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise devtools.PageError(f"timed out waiting for {what or expression}")
+            time.sleep(0.02)
+
+    def press(self, key, shift=False):
+        """One key press and release on the focused element: a character,
+        or one of NAMED_KEYS."""
+        value = NAMED_KEYS.get(key, key)
+        actions = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
+        if shift:
+            actions = [{"type": "keyDown", "value": SHIFT}] + actions + \
+                [{"type": "keyUp", "value": SHIFT}]
+        self.send("input.performActions", context=self.context,
+                  actions=[{"type": "key", "id": "keyboard", "actions": actions}])
+
+    def page_errors(self):
+        """Exceptions thrown in the page and errors it logged."""
+        self.evaluate("0")  # takes in the events that came before
+        return self.errors
