@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Measures the web page's first visit in headless chromium, served by the
 page's own server: the bytes transferred (compressed, as on the wire)
-until the start-up screen, and how long opening the samples folder takes,
-from RETURN after `samples` at the prompt to its menu shown, the samples
-fetched meanwhile.
+until the start-up screen; the time from the navigation to the start-up
+screen beside a page that loads the same WebAssembly and draws one blank
+screen, visits of the two interleaved; and how long opening the samples
+folder takes, from RETURN after `samples` at the prompt to its menu shown,
+the samples fetched meanwhile.
 
 usage: first_screen.py [PAGE_DIR [RUNS]]   (default build-web/page, 5 runs;
 scripts/serve --build builds the page)"""
 
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "web"))
@@ -35,6 +39,45 @@ def visit(page_dir):
         return first, total - first, opened
 
 
+# A page with the page's own module that shows one blank screen as soon as
+# the module is ready, and nothing else: the least a first screen costs.
+BLANK_PAGE = """<!doctype html>
+<canvas id="monitor" width="720" height="400"></canvas>
+<script>
+var Module = {
+  print() {}, printErr() {},
+  onRuntimeInitialized() {
+    const context = document.getElementById('monitor').getContext('2d');
+    context.fillRect(0, 0, 720, 400);
+    requestAnimationFrame(() => { window.blankShownAt = performance.now(); });
+  },
+};
+</script>
+<script src="velmoq.js"></script>
+"""
+
+
+def blank_page(page_dir, into):
+    """A folder serving BLANK_PAGE with the page's module files."""
+    for name in os.listdir(page_dir):
+        if name.startswith("velmoq."):
+            shutil.copy(os.path.join(page_dir, name), into)
+    with open(os.path.join(into, "index.html"), "w") as f:
+        f.write(BLANK_PAGE)
+    return into
+
+
+def first_screen_time(page_dir, blank):
+    """Milliseconds from the navigation to the start-up screen on the page
+    (`blank`: to the blank screen on BLANK_PAGE)."""
+    with devtools.Browser(page_dir) as browser:
+        if blank:
+            browser.wait_for("window.blankShownAt !== undefined", 60)
+            return browser.evaluate("window.blankShownAt")
+        browser.wait_for(f"window.velmoqPage && {IDLE}", 60)
+        return browser.evaluate("velmoqPage.state.frame.shownAt")
+
+
 def main():
     page_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(devtools.SOURCE_DIR,
                                                                   "build-web", "page")
@@ -46,6 +89,15 @@ def main():
     print(f"transferred for the samples, when opened: {samples / 1024:.1f} KiB")
     print(f"RETURN after 'samples' to its menu, {runs} visits: median "
           f"{statistics.median(opened):.0f} ms, max {max(opened):.0f} ms")
+    with tempfile.TemporaryDirectory(prefix="velmoq-blank-") as scratch:
+        blank = blank_page(page_dir, scratch)
+        times = [(first_screen_time(page_dir, False), first_screen_time(blank, True))
+                 for _ in range(runs)]
+    page = statistics.median(t[0] for t in times)
+    least = statistics.median(t[1] for t in times)
+    ratio = statistics.median(t[0] / t[1] for t in times)
+    print(f"first screen: {page:.0f} ms | {ratio:.2f} x a page that loads the same WebAssembly"
+          f" and draws one blank screen ({least:.0f} ms) | target at most 1.5 x")
 
 
 if __name__ == "__main__":

@@ -35,6 +35,13 @@ let ending = null;   // the exit status the running program is ended with
 let next = null;     // the picture the next run starts with
 
 const Module = {
+  // The module index.html began to compile as the page loaded.
+  instantiateWasm(imports, receive) {
+    window.velmoqCompiled
+      .then((compiled) => WebAssembly.instantiate(compiled, imports))
+      .then((instance) => receive(instance));
+    return {};
+  },
   page: {
     showFrame(pixels, width, height, blinking, cursorOn) {
       monitor.show(pixels, width, height);
