@@ -136,19 +136,6 @@ void register_window(const ScratchDir& dir, Window& window) {
     })->Unit(benchmark::kMicrosecond);
 }
 
-// The window's benchmarks, unless there can be no window: then they say
-// why, and the others run.
-std::unique_ptr<Window> register_window_if_any(const ScratchDir& dir) {
-    try {
-        auto window = std::make_unique<Window>();
-        register_window(dir, *window);
-        return window;
-    } catch (const std::exception& error) {
-        std::printf("window benchmarks could not run: %s\n", error.what());
-        return nullptr;
-    }
-}
-
 // chafa as a person would run it, with the viewer's colours (those of
 // xterm-256color) and, for symbols, its symbols; none without chafa.
 std::vector<std::string> chafa_command(const std::string& file, const Form& form) {
@@ -224,6 +211,24 @@ class SummaryReporter : public MedianReporter {
     }
 };
 
+// The window's benchmarks, on a window opened once for all their
+// repetitions and closed before the terminal's run (a process watches its
+// signals for one display at a time); unless there can be no window: then
+// they say why, and the terminal's still run.
+void run_window_benchmarks(const ScratchDir& dir) {
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>();
+    } catch (const std::exception& error) {
+        std::printf("window benchmarks could not run: %s\n", error.what());
+        return;
+    }
+    register_window(dir, *window);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,7 +236,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const ScratchDir dir;  // the only file: the menu highlights it
     const std::string file = picture_file(dir, 800, 600);
-    const std::unique_ptr<Window> window = register_window_if_any(dir);
+    run_window_benchmarks(dir);
     for (const Form& form : forms) {
         benchmark::RegisterBenchmark(terminal_name("terminal_picture", form).c_str(),
                                      [&dir, &file, form](benchmark::State& state) {
