@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -78,47 +79,39 @@ std::chrono::nanoseconds run_command(const std::vector<std::string>& args, bool 
     return end - start;
 }
 
-// The window, drawing text in `font`, or why the benchmark is skipped.
-std::unique_ptr<pc::Host> open_window(benchmark::State& state, render::ConsoleFont& font,
-                                      host::StandardOutput& output) {
+// The window, drawing text in the console font. It is opened once, before
+// the window's benchmarks are registered, for all their repetitions: a
+// repetition whose window failed to open under load would be one of fewer
+// iterations, which Google Benchmark's statistics refuse, ending the run.
+class Window {
+  public:
+    // Throws, saying why, when there can be no window.
+    Window();
+    pc::Host& host() { return *host_; }
+
+  private:
+    render::ConsoleFont font_;
+    host::StandardOutput output_{STDOUT_FILENO};
+    std::unique_ptr<pc::Host> host_;
+};
+
+Window::Window() {
     const host::GraphicalDisplay found = host::find_graphical_display();
     if (found.systems.empty()) {
-        state.SkipWithError(("no graphical display (" + found.why_not +
-                             "): run it under an X server, as bench/run.sh does")
-                                .c_str());
-        return nullptr;
+        throw std::runtime_error("no graphical display (" + found.why_not +
+                                 "): run it under an X server, as bench/run.sh does");
     }
-    if (font.get() == nullptr) {
-        state.SkipWithError(font.why_not().c_str());
-        return nullptr;
-    }
+    if (font_.get() == nullptr) throw std::runtime_error(font_.why_not());
     host::DisplaySettings settings;
-    settings.output = &output;
+    settings.output = &output_;
     settings.window_systems = found.systems;
-    try {
-        return std::make_unique<host::InteractiveHost>(
-            std::make_unique<host::WindowDisplay>(settings, *font.get()));
-    } catch (const std::runtime_error& error) {
-        state.SkipWithError(error.what());
-        return nullptr;
-    }
-}
-
-void window_picture(benchmark::State& state, const ScratchDir& dir) {
-    render::ConsoleFont font;
-    host::StandardOutput output(STDOUT_FILENO);
-    const std::unique_ptr<pc::Host> window = open_window(state, font, output);
-    if (!window) return;
-    for (auto _ : state) set_time(state, header_key_to_picture(*window, dir));
+    host_ = std::make_unique<host::InteractiveHost>(
+        std::make_unique<host::WindowDisplay>(settings, *font_.get()));
 }
 
 // The window served with no change on the screen, as at each event that
 // comes while a picture is shown: nothing to convert, upload or present.
-void window_served_again(benchmark::State& state) {
-    render::ConsoleFont font;
-    host::StandardOutput output(STDOUT_FILENO);
-    const std::unique_ptr<pc::Host> window = open_window(state, font, output);
-    if (!window) return;
+void window_served_again(benchmark::State& state, pc::Host& window) {
     pc::VideoAdapter video;
     video.set_vbe_mode(0x113);
     for (WORD bank = 0; bank < pc::VideoAdapter::banks; ++bank) {
@@ -126,8 +119,21 @@ void window_served_again(benchmark::State& state) {
         std::fill_n(*video.window(), pc::VideoAdapter::window_size, static_cast<BYTE>(bank * 17));
     }
     pc::Keyboard keys;
-    window->present(video);
-    for (auto _ : state) benchmark::DoNotOptimize(window->pump(keys, video, false));
+    window.present(video);
+    for (auto _ : state) benchmark::DoNotOptimize(window.pump(keys, video, false));
+}
+
+void register_window(const ScratchDir& dir, Window& window) {
+    benchmark::RegisterBenchmark("window_picture/800x600",
+                                 [&dir, &window](benchmark::State& state) {
+                                     for (auto _ : state)
+                                         set_time(state, header_key_to_picture(window.host(), dir));
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("window_served_again/800x600", [&window](benchmark::State& state) {
+        window_served_again(state, window.host());
+    })->Unit(benchmark::kMicrosecond);
 }
 
 // chafa as a person would run it, with the viewer's colours (those of
@@ -205,6 +211,24 @@ class SummaryReporter : public MedianReporter {
     }
 };
 
+// The window's benchmarks, on a window opened once for all their
+// repetitions and closed before the terminal's run (a process watches its
+// signals for one display at a time); unless there can be no window: then
+// they say why, and the terminal's still run.
+void run_window_benchmarks(const ScratchDir& dir) {
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>();
+    } catch (const std::exception& error) {
+        std::printf("window benchmarks could not run: %s\n", error.what());
+        return;
+    }
+    register_window(dir, *window);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,12 +236,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const ScratchDir dir;  // the only file: the menu highlights it
     const std::string file = picture_file(dir, 800, 600);
-    benchmark::RegisterBenchmark("window_picture/800x600",
-                                 [&](benchmark::State& state) { window_picture(state, dir); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("window_served_again/800x600", window_served_again)
-        ->Unit(benchmark::kMicrosecond);
+    run_window_benchmarks(dir);
     for (const Form& form : forms) {
         benchmark::RegisterBenchmark(terminal_name("terminal_picture", form).c_str(),
                                      [&dir, &file, form](benchmark::State& state) {

@@ -15,8 +15,8 @@
 namespace {
 
 [[gnu::noinline]] unsigned picture_once(std::string_view how, const std::string& path,
-                                        ViewerPass& pass) {
-    return how == "viewer" ? pass.show(path) : stb_decode(path);
+                                        ViewerPass& pass, StbDecode& stb) {
+    return how == "viewer" ? pass.show(path) : stb.run(path);
 }
 
 }  // namespace
@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         const testing_support::ScratchDir dir;
         const std::string path = picture_file(dir, std::atoi(argv[2]), std::atoi(argv[3]));
         ViewerPass pass;
-        std::printf("%u\n", picture_once(how, path, pass));
+        StbDecode stb;
+        std::printf("%u\n", picture_once(how, path, pass, stb));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velmoq_once: %s\n", error.what());
         return 1;

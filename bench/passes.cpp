@@ -1,9 +1,8 @@
 #include "bench/passes.h"
 
-#include <fcntl.h>
 #include <stb/stb_image.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -36,11 +35,18 @@ unsigned ViewerPass::show(const std::string& path) {
     return sample(video.memory(), video.pitch_bytes() * video.height());
 }
 
-unsigned stb_decode(const std::string& path) {
+void PagedFile::read(const std::string& path) {
+    if (page_buffer_read(&buffer_, path.c_str()) != 0)
+        throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+}
+
+unsigned StbDecode::run(const std::string& path) {
+    file_.read(path);
     int width = 0;
     int height = 0;
     int components = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &components, 0);
+    stbi_uc* pixels = stbi_load_from_memory(file_.data(), static_cast<int>(file_.size()), &width,
+                                            &height, &components, 0);
     if (pixels == nullptr)
         throw std::runtime_error("stb_image: " + path + ": " + stbi_failure_reason());
     const unsigned result = sample(pixels, static_cast<std::size_t>(width) * height * components);
@@ -49,14 +55,9 @@ unsigned stb_decode(const std::string& path) {
 }
 
 unsigned ReadAndCopy::run(const std::string& path, int width, int height) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open " + path);
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    file_.resize(static_cast<std::size_t>(size));
-    const ssize_t count = ::pread(fd, file_.data(), file_.size(), 0);
-    ::close(fd);
-    if (count != size) throw std::runtime_error("cannot read " + path);
+    file_.read(path);
     frame_.resize(static_cast<std::size_t>(width) * height * 2);
+    if (file_.size() < frame_.size()) throw std::runtime_error(path + " is too short");
     std::memcpy(frame_.data(), file_.data() + file_.size() - frame_.size(), frame_.size());
     return sample(frame_.data(), frame_.size());
 }

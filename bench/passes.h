@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/page_buffer.h"
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
 
@@ -29,8 +30,33 @@ class ViewerPass {
     pc::Machine machine_;
 };
 
-// The peer: stb_image decoding the same file into 24-bit RGB.
-unsigned stb_decode(const std::string& path);
+// A file read whole into page-aligned memory, as the viewer's file stream
+// reads (bench/page_buffer.h), the memory kept from one read to the next.
+class PagedFile {
+  public:
+    PagedFile() = default;
+    PagedFile(const PagedFile&) = delete;
+    PagedFile& operator=(const PagedFile&) = delete;
+    ~PagedFile() { page_buffer_free(&buffer_); }
+
+    // Throws when the file cannot be read.
+    void read(const std::string& path);
+    const unsigned char* data() const { return buffer_.data; }
+    std::size_t size() const { return buffer_.size; }
+
+  private:
+    PageBuffer buffer_{};
+};
+
+// The peer: the file read into memory, and stb_image decoding it into
+// 24-bit RGB.
+class StbDecode {
+  public:
+    unsigned run(const std::string& path);
+
+  private:
+    PagedFile file_;
+};
 
 // The limit: the file read into memory whole, and one frame of 15-bit
 // pixels copied from it, as much memory traffic as the pass needs at least.
@@ -39,6 +65,6 @@ class ReadAndCopy {
     unsigned run(const std::string& path, int width, int height);
 
   private:
-    std::vector<unsigned char> file_;
+    PagedFile file_;
     std::vector<unsigned char> frame_;
 };

@@ -6,7 +6,8 @@
 # process's start-up beside a small C program decoding the same picture
 # (hyperfine), the picture on the screen of the window (Xvfb) and of the
 # terminal beside chafa's own command, and the CPU used while it waits; at
-# the end all of them again, one line each.
+# the end all of them again, one line each. A part that cannot measure
+# says so ("could not run") and the others still run.
 # Usage: bench/run.sh   (builds into build-bench/: CMake preset "bench";
 # needs hyperfine, valgrind, Xvfb, xdotool, tmux, chafa and python3)
 set -euo pipefail
@@ -66,37 +67,59 @@ print(f"velmoq headless, start to a drawn 800x600 picture, exit, every screen re
       f" (hyperfine): {time * 1e3:.1f} ms | - | target none given")
 PY
     rm -rf "$dir/recorded"
-    /usr/bin/time -f "peak memory of that recorded run: %M KiB | - | target none given" \
-        $velmoq "$dir/picture.keys" --record "$dir/recorded" >/dev/null
+    /usr/bin/time -o "$dir/peak" -f %M $velmoq "$dir/picture.keys" --record "$dir/recorded" \
+        >/dev/null
+    awk -v kib="$(<"$dir/peak")" -v target=16 'BEGIN {
+        printf "peak memory of that recorded run (resident): %.1f MiB | %.2f x the target" \
+            " | target at most %d MiB\n", kib / 1024, kib / 1024 / target, target }'
 }
 
-{
-    trap stop_xvfb EXIT  # this block runs in a shell of its own
-    echo "== machine"
-    echo "cpus: $(nproc); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-
-    echo "== the display pass and whole runs in process (medians of 5)"
-    "$build/bench/velmoq_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-
-    echo "== the menu of a folder of 100,000 pictures (rounds of 9)"
-    "$build/bench/velmoq_listing_bench"
-
-    echo "== instructions (callgrind)"
-    bench/instructions.sh "$build" 800 600
-    bench/instructions.sh "$build" 640 480
-
-    echo "== start-up of the velmoq process"
-    startup
-
-    echo "== the picture on the screen (medians of 5)"
+# The picture on the screen: the window under a private Xvfb, the terminal.
+on_screen() {
+    trap stop_xvfb EXIT  # this part runs in a shell of its own
     start_xvfb
     "$build/bench/velmoq_display_bench" --benchmark_repetitions=5 \
         --benchmark_report_aggregates_only=true
-    stop_xvfb
+}
+
+# Runs one part in a shell of its own, stopping at its first failure; when
+# it fails, says so and goes on, so that one part failing (a benchmark
+# under load, a missing tool) does not stop the rest or the summary.
+part() {
+    local status=0
+    ("$@") &
+    wait $! || status=$?
+    if ((status != 0)); then
+        echo "$1 could not run: exit status $status"
+    fi
+}
+
+{
+    echo "== machine"
+    echo "cpus: $(nproc); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+
+    # The repetitions in random order, so that a change in the machine's
+    # load meets the viewer, stb_image and the limit alike.
+    echo "== the display pass and whole runs in process (medians of 5, interleaved)"
+    part "$build/bench/velmoq_bench" --benchmark_repetitions=5 \
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+
+    echo "== the menu of a folder of 100,000 pictures (rounds of 9)"
+    part "$build/bench/velmoq_listing_bench"
+
+    echo "== instructions (callgrind)"
+    part bench/instructions.sh "$build" 800 600
+    part bench/instructions.sh "$build" 640 480
+
+    echo "== start-up of the velmoq process"
+    part startup
+
+    echo "== the picture on the screen (medians of 5)"
+    part on_screen
 
     echo "== waiting for a key"
-    bench/idle.sh "$build"
+    part bench/idle.sh "$build"
 } 2>&1 | tee "$log"
 
 echo "== every figure (what: figure | ratio | target)"
-grep -F ' | target ' "$log"
+grep -F -e ' | target ' -e ' could not run' "$log"

@@ -2,7 +2,9 @@
 // stb_image decoding the same file and the bare cost of reading it and
 // copying a frame; and the whole viewer's time to its menu and from the key
 // at the header screen to the recorded picture, and the recorder's cost of one
-// screen.
+// screen. bench/run.sh runs the repetitions in random order
+// (--benchmark_enable_random_interleaving), so that a change in the
+// machine's load meets the viewer, stb_image and the limit alike.
 
 #include <benchmark/benchmark.h>
 
@@ -99,20 +101,19 @@ class SummaryReporter : public MedianReporter {
     }
 };
 
-void register_passes(const ScratchDir& dir, ViewerPass& pass, ReadAndCopy& copy) {
+void register_passes(const ScratchDir& dir, ViewerPass& pass, StbDecode& stb, ReadAndCopy& copy) {
     for (int bits : other_depths) {
         const Size& size = sizes[0];
         const std::string path = picture_file(dir, size.width, size.height, bits);
         for (const char* how : {viewer, peer}) {
-            benchmark::RegisterBenchmark((std::string(how) + "/" + depth_name(size, bits)).c_str(),
-                                         [&pass, how, path, size](benchmark::State& state) {
-                                             for (auto _ : state) {
-                                                 benchmark::DoNotOptimize(how == viewer
-                                                                              ? pass.show(path)
-                                                                              : stb_decode(path));
-                                             }
-                                             per_pixel(state, size);
-                                         });
+            benchmark::RegisterBenchmark(
+                (std::string(how) + "/" + depth_name(size, bits)).c_str(),
+                [&pass, &stb, how, path, size](benchmark::State& state) {
+                    for (auto _ : state) {
+                        benchmark::DoNotOptimize(how == viewer ? pass.show(path) : stb.run(path));
+                    }
+                    per_pixel(state, size);
+                });
         }
     }
     for (const Size& size : sizes) {
@@ -124,9 +125,9 @@ void register_passes(const ScratchDir& dir, ViewerPass& pass, ReadAndCopy& copy)
                                          per_pixel(state, size);
                                      });
         benchmark::RegisterBenchmark((std::string(peer) + "/" + size.name()).c_str(),
-                                     [path, size](benchmark::State& state) {
+                                     [&stb, path, size](benchmark::State& state) {
                                          for (auto _ : state)
-                                             benchmark::DoNotOptimize(stb_decode(path));
+                                             benchmark::DoNotOptimize(stb.run(path));
                                          per_pixel(state, size);
                                      });
         benchmark::RegisterBenchmark(
@@ -203,8 +204,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const ScratchDir pictures;
     ViewerPass pass;
+    StbDecode stb;
     ReadAndCopy copy;
-    register_passes(pictures, pass, copy);
+    register_passes(pictures, pass, stb, copy);
     const ScratchDir menu;
     register_whole_runs(menu);
     SummaryReporter reporter;
