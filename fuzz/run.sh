@@ -24,7 +24,7 @@ touch "$started"
 # and merging slow. 16 KiB holds four of the target's 4093-byte reads: their
 # ends fall on every byte of a 2-, 3- or 4-byte pixel.
 # New inputs go into the first directory; the others only seed it.
-"$build/fuzz/velmoq_fuzz" -fork="$jobs" -max_total_time="$seconds" -timeout=20 \
+"$build/fuzz/velmoq_fuzz" -fork="$jobs" -max_total_time="$seconds" -timeout=20 -report_slow_units=20 \
     -max_len=16384 -ignore_crashes=1 -artifact_prefix="$build/artifacts/" \
     "$build/corpus" "$build/samples" fuzz/regressions
 

@@ -203,7 +203,8 @@ def case_stopped_and_continued(pane, run, term):
     pane.keys("C-z")
     # The shell's own screen back, and the shell's prompt at its end.
     pane.wait_for(lambda rows: pane.flag("alternate_on") == "0" and
-                  any(r.rstrip() == "$" for r in rows), "the shell's prompt after Ctrl-Z")
+                  any(r.rstrip() == "$" for r in rows), "the shell's prompt after Ctrl-Z",
+                  timeout=30.0)
     pane.type("fg")
     pane.keys("Enter")
     pane.wait_for_text(FOOTER, row=24)

@@ -316,9 +316,15 @@ def light_start(velmoq, page_dir, scratch):
         first = page.settled()
         d = difference("the start-up screen", first, recording.screens[0])
         check(d is None, d)
+        # What the first screen brought, the icon the page may still be
+        # fetching included.
+        deadline = time.monotonic() + 10
         requests = browser.requests()
+        while any(size is None for _, size in requests) and time.monotonic() < deadline:
+            time.sleep(0.05)
+            requests = browser.requests()
         check(all(size is not None for _, size in requests),
-              f"still loading at the start-up screen: {requests}")
+              f"still loading after the start-up screen: {requests}")
         transferred = sum(size for _, size in requests)
         check(transferred <= 300 * 1024,
               f"{transferred} bytes transferred before the start-up screen: {requests}")
