@@ -44,7 +44,7 @@ NAMED_KEYS = {"\t": "\ue004", "\r": "\ue007", "\x1b": "\ue00c", "\b": "\ue003"}
 SHIFT = "\ue008"
 
 
-class Browser:
+class Browser(devtools.BrowserRun):
     """A headless Firefox showing `page_dir`, served on a free port."""
 
     def __init__(self, page_dir, query="", width=1100, height=1000):
@@ -83,27 +83,8 @@ class Browser:
             time.sleep(0.05)
         raise devtools.PageError("firefox did not start: " + open(self.log_path).read()[-2000:])
 
-    def close(self):
-        try:
-            self.send("session.end")
-            self.socket.close()
-        finally:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-            self.log.close()
-            self.server.shutdown()
-            self.server.server_close()
-            shutil.rmtree(self.profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
+    def end_session(self):
+        self.send("session.end")
 
     def send(self, method, **params):
         self.next_id += 1
@@ -129,16 +110,6 @@ class Browser:
         if result["type"] != "success":
             raise devtools.PageError(f"{expression}: {result.get('exceptionDetails')}")
         return json.loads(result["result"]["value"])
-
-    def wait_for(self, expression, timeout=30, what=None):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise devtools.PageError(f"timed out waiting for {what or expression}")
-            time.sleep(0.02)
 
     def press(self, key, shift=False):
         """One key press and release on the focused element: a character,

@@ -47,7 +47,50 @@ NAMED_KEYS = {
 SHIFT = 8  # the protocol's modifier bit
 
 
-class Browser:
+class BrowserRun:
+    """What the tests' browsers share: the page served, the browser's
+    process with its log and profile, and the socket that drives it, all
+    ended however a test ends. A browser sets `server`, `process`, `log`,
+    `profile` and `socket`, and gives evaluate() and page_errors()."""
+
+    def end_session(self):
+        """Says goodbye on the socket, where the protocol asks for it."""
+
+    def close(self):
+        try:
+            self.end_session()
+            self.socket.close()
+        finally:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self.log.close()
+            self.server.shutdown()
+            self.server.server_close()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def wait_for(self, expression, timeout=30, what=None):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise PageError(f"timed out waiting for {what or expression}; page errors: "
+                                f"{self.page_errors()}")
+            time.sleep(0.02)
+
+
+class Browser(BrowserRun):
     """A headless chromium showing `page_dir`, served on a free port, in a
     window of `width` x `height` CSS pixels, `scale` device pixels to one;
     with `phone`, as a phone's touch screen of that size shows it."""
@@ -93,27 +136,6 @@ class Browser:
                 break
             time.sleep(0.05)
         raise PageError("chromium did not start: " + open(self.log_path).read()[-2000:])
-
-    def close(self):
-        try:
-            self.socket.close()
-        finally:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-            self.log.close()
-            self.server.shutdown()
-            self.server.server_close()
-            shutil.rmtree(self.profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     def send(self, method, **params):
         self.next_id += 1
@@ -188,17 +210,6 @@ class Browser:
         if "exceptionDetails" in result:
             raise PageError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
-
-    def wait_for(self, expression, timeout=30, what=None):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise PageError(f"timed out waiting for {what or expression}; page errors: "
-                                f"{self.page_errors()}")
-            time.sleep(0.02)
 
     def press(self, key, shift=False):
         """One key press and release on the focused element: a character,
