@@ -2,6 +2,10 @@
 
 #include <getopt.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 namespace host {
 
 const char* const usage_text =
@@ -62,31 +66,41 @@ const option long_options[] = {
 // A leading ':' has a missing value reported apart from an unknown option.
 constexpr char short_options[] = ":h";
 
-std::optional<Display> display_named(const std::string& name) {
-    if (name == "auto") return Display::automatic;
-    if (name == "window") return Display::window;
-    if (name == "terminal") return Display::terminal;
-    if (name == "headless") return Display::headless;
-    return std::nullopt;
-}
+// The values an option takes, by name.
+template <typename T>
+struct Named {
+    const char* name;
+    T value;
+};
 
-std::optional<PictureForm> form_named(const std::string& name) {
-    if (name == "auto") return PictureForm::best;
-    if (name == "kitty") return PictureForm::kitty;
-    if (name == "iterm") return PictureForm::iterm2;
-    if (name == "sixels") return PictureForm::sixels;
-    if (name == "symbols") return PictureForm::symbols;
-    return std::nullopt;
-}
+constexpr Named<Display> displays[] = {{"auto", Display::automatic},
+                                       {"window", Display::window},
+                                       {"terminal", Display::terminal},
+                                       {"headless", Display::headless}};
+constexpr Named<Scale> scales[] = {{"sharp", Scale::sharp}, {"integer", Scale::integer}};
+constexpr Named<PictureForm> forms[] = {{"auto", PictureForm::best},
+                                        {"kitty", PictureForm::kitty},
+                                        {"iterm", PictureForm::iterm2},
+                                        {"sixels", PictureForm::sixels},
+                                        {"symbols", PictureForm::symbols}};
+constexpr Named<Colours> colour_depths[] = {{"auto", Colours::automatic}, {"full", Colours::full},
+                                            {"256", Colours::c256},       {"16", Colours::c16},
+                                            {"8", Colours::c8},           {"2", Colours::c2}};
 
-std::optional<Colours> colours_named(const std::string& name) {
-    if (name == "auto") return Colours::automatic;
-    if (name == "full") return Colours::full;
-    if (name == "256") return Colours::c256;
-    if (name == "16") return Colours::c16;
-    if (name == "8") return Colours::c8;
-    if (name == "2") return Colours::c2;
-    return std::nullopt;
+// Sets `into` to the value named `value` in `table`; else, why not: the
+// `what` the option `option` takes, with its names ("a, b or c").
+template <typename T, std::size_t N>
+std::optional<std::string> choose(const Named<T> (&table)[N], const std::string& value,
+                                  const char* what, const char* option, T& into) {
+    std::string names;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (value == table[i].name) {
+            into = table[i].value;
+            return std::nullopt;
+        }
+        names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(table[i].name);
+    }
+    return "unknown " + std::string(what) + " '" + value + "' for " + option + " (" + names + ")";
 }
 
 // The option with getopt_long's code `code`, as typed.
@@ -130,38 +144,20 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         const char* value = optarg;
         switch (code) {
             case display:
-                if (const std::optional<Display> d = display_named(value)) {
-                    o.display = *d;
-                } else {
-                    return fail("unknown display '" + std::string(value) +
-                                "' for --display (auto, window, terminal or headless)");
-                }
+                if (auto why = choose(displays, value, "display", "--display", o.display))
+                    return fail(*why);
                 break;
             case scale:
-                if (std::string(value) == "sharp") {
-                    o.scale = Scale::sharp;
-                } else if (std::string(value) == "integer") {
-                    o.scale = Scale::integer;
-                } else {
-                    return fail("unknown scale '" + std::string(value) +
-                                "' for --scale (sharp or integer)");
-                }
+                if (auto why = choose(scales, value, "scale", "--scale", o.scale))
+                    return fail(*why);
                 break;
             case format:
-                if (const std::optional<PictureForm> f = form_named(value)) {
-                    o.picture_form = *f;
-                } else {
-                    return fail("unknown format '" + std::string(value) +
-                                "' for --format (auto, kitty, iterm, sixels or symbols)");
-                }
+                if (auto why = choose(forms, value, "format", "--format", o.picture_form))
+                    return fail(*why);
                 break;
             case colors:
-                if (const std::optional<Colours> c = colours_named(value)) {
-                    o.colours = *c;
-                } else {
-                    return fail("unknown colours '" + std::string(value) +
-                                "' for --colors (auto, full, 256, 16, 8 or 2)");
-                }
+                if (auto why = choose(colour_depths, value, "colours", "--colors", o.colours))
+                    return fail(*why);
                 break;
             case keys:
             case record:
