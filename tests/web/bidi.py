@@ -86,20 +86,14 @@ class Browser(devtools.BrowserRun):
     def end_session(self):
         self.send("session.end")
 
-    def send(self, method, **params):
-        self.next_id += 1
-        ask = self.next_id
-        self.socket.send(json.dumps({"id": ask, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == ask:
-                if message.get("type") == "error":
-                    raise devtools.PageError(f"{method}: {message.get('error')}: "
-                                             f"{message.get('message')}")
-                return message.get("result", {})
-            if message.get("method") == "log.entryAdded" and \
-                    message["params"]["level"] == "error":
-                self.errors.append(message["params"].get("text"))
+    def error_in(self, message):
+        if message.get("type") == "error":
+            return f"{message.get('error')}: {message.get('message')}"
+        return None
+
+    def take_event(self, message):
+        if message.get("method") == "log.entryAdded" and message["params"]["level"] == "error":
+            self.errors.append(message["params"].get("text"))
 
     def evaluate(self, expression):
         """The value of `expression`, as JSON gives it (awaited if a promise)."""

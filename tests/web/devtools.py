@@ -51,10 +51,28 @@ class BrowserRun:
     """What the tests' browsers share: the page served, the browser's
     process with its log and profile, and the socket that drives it, all
     ended however a test ends. A browser sets `server`, `process`, `log`,
-    `profile` and `socket`, and gives evaluate() and page_errors()."""
+    `profile`, `socket` and `next_id`, and gives evaluate(), page_errors(),
+    error_in(message) and take_event(message)."""
 
     def end_session(self):
         """Says goodbye on the socket, where the protocol asks for it."""
+
+    def send(self, method, **params):
+        """The result of the command `method`, the events that come before
+        it taken in (take_event), or a PageError with what error_in() finds
+        in the answer."""
+        self.next_id += 1
+        ask = self.next_id
+        self.socket.send(json.dumps({"id": ask, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") != ask:
+                self.take_event(message)
+                continue
+            error = self.error_in(message)
+            if error:
+                raise PageError(f"{method}: {error}")
+            return message.get("result", {})
 
     def close(self):
         try:
@@ -137,17 +155,11 @@ class Browser(BrowserRun):
             time.sleep(0.05)
         raise PageError("chromium did not start: " + open(self.log_path).read()[-2000:])
 
-    def send(self, method, **params):
-        self.next_id += 1
-        ask = self.next_id
-        self.socket.send(json.dumps({"id": ask, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == ask:
-                if "error" in message:
-                    raise PageError(f"{method}: {message['error']}")
-                return message.get("result", {})
-            self.events.append(message)
+    def error_in(self, message):
+        return message.get("error")
+
+    def take_event(self, message):
+        self.events.append(message)
 
     def page_errors(self):
         """Exceptions thrown in the page, errors it logged, and the
