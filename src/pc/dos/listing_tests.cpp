@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <chrono>
@@ -7,11 +6,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "pc/dos/listing.h"
+#include "scratch_dir.h"
 
 namespace pc::dos {
 namespace {
@@ -21,16 +20,6 @@ using std::chrono::milliseconds;
 
 class DosListing : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoq-listing-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        root_ = name;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
     void write(const std::string& name) const { std::ofstream(root_ / name) << "x"; }
     std::string folder() const { return root_.string(); }
 
@@ -38,7 +27,8 @@ class DosListing : public ::testing::Test {
     // change, so that a listing with no settling time is kept.
     static void let_the_clock_tick() { std::this_thread::sleep_for(milliseconds(30)); }
 
-    fs::path root_;
+    testing_support::ScratchDir scratch_;
+    const fs::path& root_ = scratch_.path();
 };
 
 TEST_F(DosListing, IsKeptWhileItsDirectoryIsUnchangedAndReadAgainAfterAChange) {
