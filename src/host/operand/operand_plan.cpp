@@ -26,7 +26,9 @@ void type(std::vector<WORD>& keys, std::string_view text) {
 }
 
 OperandPlan refused(const std::string& operand, const std::string& reason) {
-    return {{}, {}, operand + ": " + reason};
+    OperandPlan plan;
+    plan.why_not = operand + ": " + reason;
+    return plan;
 }
 
 // The folder that holds the file `operand` names, and its name there.
@@ -45,6 +47,7 @@ FolderAndName split(const std::string& operand) {
 
 void OperandPlan::mount(pc::Machine& machine) const {
     machine.drives().mount(operand_drive, folder);
+    machine.listings().keep_from(listings);
 }
 
 OperandPlan plan_operand(const std::string& operand) {
@@ -65,8 +68,7 @@ OperandPlan plan_operand(const std::string& operand) {
     plan.folder = file.folder;
     pc::dos::Drives drives;
     drives.mount(operand_drive, plan.folder);
-    pc::dos::Listings listings;
-    pc::dos::FileSearch search(drives, listings, drive_root + TGA_FILES);
+    pc::dos::FileSearch search(drives, plan.listings, drive_root + TGA_FILES);
     // Only the files up to it are looked at: the menu is the first ones.
     std::size_t index = 0;
     std::optional<pc::dos::FoundFile> found;

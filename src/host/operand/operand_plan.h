@@ -16,8 +16,10 @@ struct OperandPlan {
     std::string folder;
     std::vector<WORD> keys;
     std::string why_not;  // empty when the plan is good
+    // The folder's listing, for a picture: the menu's search takes it.
+    pc::dos::Listings listings;
 
-    // Mounts the folder on `machine`.
+    // Mounts the folder on `machine`, handing it the listing made.
     void mount(pc::Machine& machine) const;
 };
 

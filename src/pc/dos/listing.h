@@ -81,6 +81,13 @@ class Listings {
         before_reading_ = std::move(hook);
     }
 
+    // Keeps the listing `other` kept, as if this had read it: a search made
+    // before the machine was, of the same directory, is not made again.
+    void keep_from(const Listings& other) {
+        path_ = other.path_;
+        last_ = other.last_;
+    }
+
   private:
     std::chrono::nanoseconds settle_;
     std::function<void(const std::string&)> before_reading_;
