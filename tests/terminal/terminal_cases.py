@@ -35,17 +35,28 @@ def make_pictures(directory):
 
 
 class Run:
-    """velmoq started from the pane's shell, which reports how it ended: one
-    job, so that stopping it (Ctrl-Z) stops the report too, and `fg` goes
-    on with both."""
+    """velmoq started from the pane's shell, which reports how it ended.
 
-    def __init__(self, pane, velmoq, directory, display="terminal", env=""):
+    A stopped run is velmoq alone as the shell's job: the shell hands the
+    terminal back when velmoq itself has stopped, as it does for a person
+    who typed `velmoq`, and the report is typed when the shell is back.
+    Otherwise the report is part of the job, so that nothing can be typed
+    between velmoq's end and it."""
+
+    MODES = "$(stty -a | tr ' ;' '\\n\\n' | grep -xE -- '-?(icanon|echo)' | tr '\\n' ' ')"
+
+    def __init__(self, pane, velmoq, directory, display="terminal", env="", stopped=False):
         self.pane = pane
         self.pidfile = os.path.join(directory, "velmoq.pid")
-        modes = "$(stty -a | tr ' ;' '\\n\\n' | grep -xE -- '-?(icanon|echo)' | tr '\\n' ' ')"
-        pane.type(f"(sh -c 'echo $$ > {self.pidfile}; exec {env} {velmoq} --display={display}'; "
-                  f"s=$?; echo \"END status=$s modes={modes}\")")
+        self.stopped = stopped
+        command = f"sh -c 'echo $$ > {self.pidfile}; exec {env} {velmoq} --display={display}'"
+        if not stopped:
+            command = f"({command}; {self.report()})"
+        pane.type(command)
         pane.keys("Enter")
+
+    def report(self):
+        return f"s=$?; echo \"END status=$s modes={self.MODES}\""
 
     def signal(self, number):
         deadline = time.monotonic() + 10
@@ -56,6 +67,12 @@ class Run:
 
     def ended(self):
         """Waits for the end; returns (status, terminal modes, screen rows)."""
+        if self.stopped:
+            self.pane.wait_for(lambda rows: self.pane.flag("alternate_on") == "0" and
+                               [r.rstrip() for r in rows if r.strip()][-1:] == ["$"],
+                               "the shell's prompt after the run")
+            self.pane.type(self.report())
+            self.pane.keys("Enter")
         rows = self.pane.wait_for(lambda rows: any(r.startswith("END status=") for r in rows),
                                   "end of the run")
         line = next(r for r in rows if r.startswith("END status="))
@@ -290,7 +307,7 @@ CASES = {
     "picture_and_back": (case_picture_and_back, {}),
     "picture_follows_resize": (case_picture_follows_resize, {}),
     "farewell": (case_farewell, {}),
-    "stopped_and_continued": (case_stopped_and_continued, {}),
+    "stopped_and_continued": (case_stopped_and_continued, {"stopped": True}),
     "too_small": (case_too_small, {"width": 60, "height": 20}),
     "terminal_of_24_rows": (case_terminal_of_24_rows, {"width": 80, "height": 24}),
     "menu_redrawn_after_sigcont": (redrawn_after_sigcont(menu, lambda rows: FOOTER in rows[23]),
@@ -326,7 +343,7 @@ def main(argv):
             velmoq = shutil.copy(velmoq, alone)
         with Pane(cwd=directory, **pane_options) as pane:
             run = Run(pane, velmoq, directory, options.get("display", "terminal"),
-                      options.get("env", ""))
+                      options.get("env", ""), options.get("stopped", False))
             case(pane, run, term)
     print(f"{name}: passed")
     return 0
