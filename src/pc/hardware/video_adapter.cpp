@@ -1,7 +1,6 @@
 #include "pc/hardware/video_adapter.h"
 
 #include <algorithm>
-#include <new>
 
 namespace pc {
 
@@ -21,9 +20,7 @@ const VideoMode* find_vbe_mode(WORD number) {
     return nullptr;
 }
 
-VideoAdapter::VideoAdapter()
-    : memory_(static_cast<BYTE*>(std::calloc(memory_size, 1))), window_(memory_.get()) {
-    if (!memory_) throw std::bad_alloc();
+VideoAdapter::VideoAdapter() : memory_(memory_size), window_(memory_.data()) {
     set_text_mode();
 }
 
@@ -43,7 +40,7 @@ bool VideoAdapter::set_vbe_mode(WORD number) {
     const VideoMode* m = find_vbe_mode(number);
     if (m == nullptr || refused_.contains(number)) return false;
     for (WORD bank = 0; bank < banks; ++bank) {
-        if (mapped_[bank]) std::fill_n(memory_.get() + bank * window_size, window_size, BYTE{0});
+        if (mapped_[bank]) std::fill_n(memory_.data() + bank * window_size, window_size, BYTE{0});
     }
     mapped_.reset();
     mode_ = m->number;
@@ -58,7 +55,7 @@ bool VideoAdapter::set_bank(WORD bank) {
     if (bank >= banks) return false;
     bank_ = bank;
     mapped_.set(bank);
-    window_ = memory_.get() + static_cast<std::size_t>(bank) * window_size;
+    window_ = memory_.data() + static_cast<std::size_t>(bank) * window_size;
     return true;
 }
 

@@ -3,11 +3,10 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
 #include <set>
 
 #include "pc/hardware/types.h"
+#include "pc/hardware/zeroed_memory.h"
 
 namespace pc {
 
@@ -72,7 +71,7 @@ class VideoAdapter {
     // Where window A points now; always 64 KB of video memory.
     BYTE* const* window() const { return &window_; }
 
-    const BYTE* memory() const { return memory_.get(); }
+    const BYTE* memory() const { return memory_.data(); }
 
     // Text memory: character, attribute per cell, row by row.
     BYTE* text() { return text_.data(); }
@@ -92,10 +91,7 @@ class VideoAdapter {
 
     // Zeroed by the system as it is first touched: a run that never sets a
     // graphics mode never pays for the megabyte.
-    struct Free {
-        void operator()(BYTE* memory) const { std::free(memory); }
-    };
-    std::unique_ptr<BYTE[], Free> memory_;
+    ZeroedMemory memory_;
     std::array<BYTE, text_bytes> text_{};
     std::set<WORD> refused_;
     BYTE* window_ = nullptr;
