@@ -3,11 +3,12 @@
 # this machine, each with its ratio and its target: the display pass beside
 # stb_image and the bare read and copy (time and instructions), the menu
 # of a folder of 100,000 pictures beside the least work for it, the
-# process's start-up beside a small C program decoding the same picture
-# (hyperfine), the picture on the screen of the window (Xvfb) and of the
-# terminal beside chafa's own command, and the CPU used while it waits; at
-# the end all of them again, one line each. A part that cannot measure
-# says so ("could not run") and the others still run.
+# process's start-up beside small C programs that decode the same picture
+# or only read it and copy one frame (hyperfine), the picture on the screen
+# of the window (Xvfb) and of the terminal beside chafa's own command, and
+# the CPU used while it waits; at the end all of them again, one line each.
+# A part that cannot measure says so ("could not run") and the others
+# still run.
 # Usage: bench/run.sh   (builds into build-bench/: CMake preset "bench";
 # needs hyperfine, valgrind, Xvfb, xdotool, tmux, chafa and python3)
 set -euo pipefail
@@ -36,7 +37,8 @@ startup() {
         hyperfine -N --warmup 10 --runs 100 --export-json "$dir/startup-$round.json" "${style[@]}" \
             -n empty "$velmoq $dir/empty.keys" \
             -n picture "$velmoq $dir/picture.keys" \
-            -n stb "$build/bench/stb_decode $dir/pictures/grad800.tga"
+            -n stb "$build/bench/stb_decode $dir/pictures/grad800.tga" \
+            -n copy "$build/bench/read_copy $dir/pictures/grad800.tga"
         style=(--style=none)  # the first round's table is shown
     done
     python3 - "$dir"/startup-*.json <<'PY'
@@ -45,14 +47,16 @@ import statistics
 import sys
 
 rounds = [{r["command"]: r["median"] for r in json.load(open(f))["results"]} for f in sys.argv[1:]]
-stb = statistics.median(r["stb"] for r in rounds)
-for name, what, target in (
-        ("empty", "start, list an empty folder, exit", "at most 1.2 x"),
-        ("picture", "start to a drawn 800x600 picture, exit", "at most 1.5 x")):
+peers = {"stb": "stb_decode of the 800x600 file", "copy": "read_copy of it"}
+for name, what, targets in (
+        ("empty", "start, list an empty folder, exit", {"stb": 1.2}),
+        ("picture", "start to a drawn 800x600 picture, exit", {"copy": 1.2, "stb": 0.6})):
     time = statistics.median(r[name] for r in rounds)
-    ratio = statistics.median(r[name] / r["stb"] for r in rounds)
-    print(f"velmoq headless, {what} (hyperfine): {time * 1e3:.2f} ms"
-          f" | {ratio:.2f} x stb_decode of the 800x600 file ({stb * 1e3:.2f} ms) | target {target}")
+    for peer, target in targets.items():
+        ratio = statistics.median(r[name] / r[peer] for r in rounds)
+        peer_time = statistics.median(r[peer] for r in rounds)
+        print(f"velmoq headless, {what} (hyperfine): {time * 1e3:.2f} ms"
+              f" | {ratio:.2f} x {peers[peer]} ({peer_time * 1e3:.2f} ms) | target at most {target} x")
 PY
     # The recorder refuses a folder that holds a recording: a fresh one each run.
     hyperfine -N --warmup 2 --runs 20 --export-json "$dir/recorded.json" \
