@@ -13,6 +13,7 @@ scripts/serve --build builds the page)"""
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 
@@ -41,6 +42,8 @@ def visit(page_dir):
 
 # A page with the page's own module that shows one blank screen as soon as
 # the module is ready, and nothing else: the least a first screen costs.
+# Both pages mark their first screen in the browser's timings the same way,
+# at the animation frame after it is drawn, which paints it.
 BLANK_PAGE = """<!doctype html>
 <canvas id="monitor" width="720" height="400"></canvas>
 <script>
@@ -49,33 +52,33 @@ var Module = {
   onRuntimeInitialized() {
     const context = document.getElementById('monitor').getContext('2d');
     context.fillRect(0, 0, 720, 400);
-    requestAnimationFrame(() => { window.blankShownAt = performance.now(); });
+    requestAnimationFrame(() => performance.mark('first screen'));
   },
 };
 </script>
 <script src="velmoq.js"></script>
 """
+FIRST_SCREEN = "performance.getEntriesByName('first screen')[0]?.startTime"
 
 
 def blank_page(page_dir, into):
-    """A folder serving BLANK_PAGE with the page's module files."""
+    """A folder serving BLANK_PAGE with the page's module files, each
+    compressed as the page's are."""
     for name in os.listdir(page_dir):
         if name.startswith("velmoq."):
             shutil.copy(os.path.join(page_dir, name), into)
     with open(os.path.join(into, "index.html"), "w") as f:
         f.write(BLANK_PAGE)
+    for compress in (["gzip", "-9", "-n", "-k"], ["brotli", "-q", "11", "-k"]):
+        subprocess.run(compress + [os.path.join(into, "index.html")], check=True)
     return into
 
 
-def first_screen_time(page_dir, blank):
-    """Milliseconds from the navigation to the start-up screen on the page
-    (`blank`: to the blank screen on BLANK_PAGE)."""
+def first_screen_time(page_dir):
+    """Milliseconds from the navigation to the first screen painted, on
+    the page or on BLANK_PAGE."""
     with devtools.Browser(page_dir) as browser:
-        if blank:
-            browser.wait_for("window.blankShownAt !== undefined", 60)
-            return browser.evaluate("window.blankShownAt")
-        browser.wait_for(f"window.velmoqPage && {IDLE}", 60)
-        return browser.evaluate("velmoqPage.state.frame.shownAt")
+        return browser.wait_for(FIRST_SCREEN, 60, "the first screen")
 
 
 def main():
@@ -91,8 +94,7 @@ def main():
           f"{statistics.median(opened):.0f} ms, max {max(opened):.0f} ms")
     with tempfile.TemporaryDirectory(prefix="velmoq-blank-") as scratch:
         blank = blank_page(page_dir, scratch)
-        times = [(first_screen_time(page_dir, False), first_screen_time(blank, True))
-                 for _ in range(runs)]
+        times = [(first_screen_time(page_dir), first_screen_time(blank)) for _ in range(runs)]
     page = statistics.median(t[0] for t in times)
     least = statistics.median(t[1] for t in times)
     ratio = statistics.median(t[0] / t[1] for t in times)
