@@ -57,13 +57,17 @@ class BrowserRun:
     def end_session(self):
         """Says goodbye on the socket, where the protocol asks for it."""
 
-    def send(self, method, **params):
-        """The result of the command `method`, the events that come before
-        it taken in (take_event), or a PageError with what error_in() finds
-        in the answer."""
+    def send(self, method, session_id=None, **params):
+        """The result of the command `method` (to the target attached as
+        `session_id`, if given), the events that come before it taken in
+        (take_event), or a PageError with what error_in() finds in the
+        answer."""
         self.next_id += 1
         ask = self.next_id
-        self.socket.send(json.dumps({"id": ask, "method": method, "params": params}))
+        command = {"id": ask, "method": method, "params": params}
+        if session_id:
+            command["sessionId"] = session_id
+        self.socket.send(json.dumps(command))
         while True:
             message = json.loads(self.socket.recv())
             if message.get("id") != ask:
@@ -186,6 +190,8 @@ class Browser(BrowserRun):
         urls, sizes = {}, {}
         for event in self.events:
             params = event.get("params", {})
+            if "sessionId" in event:
+                continue  # the service worker's, when emulate_offline() attached it
             if event.get("method") == "Network.requestWillBeSent":
                 urls.setdefault(params["requestId"], params["request"]["url"])
             elif event.get("method") == "Network.loadingFinished":
@@ -206,6 +212,23 @@ class Browser(BrowserRun):
             if time.monotonic() > deadline:
                 raise PageError("timed out waiting for the page to load again")
             time.sleep(0.02)
+
+    def emulate_offline(self, offline):
+        """Takes the network away from the page and from its service
+        worker, as DevTools' network emulation does, or gives it back."""
+        self.send("Target.setAutoAttach", autoAttach=True, waitForDebuggerOnStart=False,
+                  flatten=True)
+        self.evaluate("0")  # takes in the workers attached
+        workers = {event["params"]["sessionId"] for event in self.events
+                   if event.get("method") == "Target.attachedToTarget" and
+                   event["params"]["targetInfo"]["type"] == "service_worker"}
+        gone = {event["params"]["sessionId"] for event in self.events
+                if event.get("method") == "Target.detachedFromTarget"}
+        for session in sorted(workers - gone):
+            self.send("Network.enable", session_id=session)
+        for session in [None, *sorted(workers - gone)]:
+            self.send("Network.emulateNetworkConditions", session_id=session, offline=offline,
+                      latency=0, downloadThroughput=-1, uploadThroughput=-1)
 
     def stop_serving(self):
         """Takes the page's server away, as a lost network does."""

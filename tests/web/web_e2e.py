@@ -27,6 +27,7 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bidi  # noqa: E402
 import devtools  # noqa: E402
+import serve  # noqa: E402  (the page's own server, on devtools' path)
 
 from PIL import Image  # noqa: E402
 
@@ -696,14 +697,23 @@ def rebuilt(page_dir, version):
     with open(index, "w") as f:
         f.write(text.replace("<head>", f'<head>\n  <meta name="build" content="{version}">'))
     for path in (worker, index):
-        os.remove(path + ".gz")
+        for coding in serve.CODINGS.values():
+            os.remove(path + coding)
+
+
+# A file that is in no cache: fetched through the service worker, it comes
+# only from the network.
+NETWORK_PROBE = ("fetch('not-cached.txt').then((response) => `answered ${response.status}`,"
+                 " () => 'failed')")
 
 
 def offline(velmoq, page_dir, scratch):
-    """A page opened once starts again with its server gone, from its
-    service worker's cache, compressed as it was sent: the start-up screen,
-    the samples once fetched and a picture of them as on Linux. A new build
-    is taken on the next visit but one, its cache alone kept."""
+    """A page opened once starts again offline, from its service worker's
+    cache, compressed as it was sent: the start-up screen, the samples once
+    fetched and a picture of them as on Linux, with the network taken away
+    by DevTools' emulation (from the page and its worker) and with its
+    server gone. A new build replaces the cached one on the next visit, its
+    cache alone kept, and is shown on the visit after."""
     keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
     recording = Recording(velmoq, os.path.dirname(velmoq), keys)
     page_copy = os.path.join(scratch, "page")
@@ -719,10 +729,21 @@ def offline(velmoq, page_dir, scratch):
         compare_screens(recording, page.run_keys(keys)[0])
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
-        browser.stop_serving()
+        browser.emulate_offline(True)
+        check(browser.evaluate(NETWORK_PROBE) == "failed", "the network is still there")
         browser.reload()
         page = Page(browser)
         d = difference("the start-up screen offline", page.settled(), recording.screens[0])
+        check(d is None, d)
+        compare_screens(recording, page.run_keys(keys)[0])
+        check(browser.evaluate(NETWORK_PROBE) == "failed", "the network came back meanwhile")
+        browser.emulate_offline(False)
+
+        browser.stop_serving()
+        browser.reload()
+        page = Page(browser)
+        d = difference("the start-up screen with the server gone", page.settled(),
+                       recording.screens[0])
         check(d is None, d)
         compare_screens(recording, page.run_keys(keys)[0])
 
