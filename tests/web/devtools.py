@@ -100,6 +100,15 @@ class BrowserRun:
     def __exit__(self, *exc):
         self.close()
 
+    def stop_serving(self):
+        """Takes the page's server away, as a lost network does."""
+        self.server.shutdown()
+        self.server.server_close()
+
+    def serve_again(self, page_dir):
+        """Serves `page_dir` where the page was served before."""
+        self.server = serve.start(page_dir, self.server.server_address[1])
+
     def wait_for(self, expression, timeout=30, what=None):
         deadline = time.monotonic() + timeout
         while True:
@@ -198,6 +207,16 @@ class Browser(BrowserRun):
                 sizes[params["requestId"]] = params["encodedDataLength"]
         return [(url, sizes.get(request)) for request, url in urls.items()]
 
+    def response_headers(self):
+        """The headers of each response the page has had so far, by URL,
+        their names in lower case."""
+        self.evaluate("0")  # takes in the events that came before
+        return {event["params"]["response"]["url"]:
+                {name.lower(): value for name, value in
+                 event["params"]["response"]["headers"].items()}
+                for event in self.events
+                if event.get("method") == "Network.responseReceived" and "sessionId" not in event}
+
     def reload(self):
         """Loads the page again, and waits until it is the new one."""
         self.evaluate("window.reloading = true")
@@ -229,15 +248,6 @@ class Browser(BrowserRun):
         for session in [None, *sorted(workers - gone)]:
             self.send("Network.emulateNetworkConditions", session_id=session, offline=offline,
                       latency=0, downloadThroughput=-1, uploadThroughput=-1)
-
-    def stop_serving(self):
-        """Takes the page's server away, as a lost network does."""
-        self.server.shutdown()
-        self.server.server_close()
-
-    def serve_again(self, page_dir):
-        """Serves `page_dir` where the page was served before."""
-        self.server = serve.start(page_dir, self.server.server_address[1])
 
     def evaluate(self, expression, timeout=30):
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
