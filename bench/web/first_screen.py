@@ -2,10 +2,11 @@
 """Measures the web page's first visit in headless chromium, served by the
 page's own server: the bytes transferred (compressed, as on the wire)
 until the start-up screen; the time from the navigation to the start-up
-screen beside a page that loads the same WebAssembly and draws one blank
-screen, visits of the two interleaved; and how long opening the samples
-folder takes, from RETURN after `samples` at the prompt to its menu shown,
-the samples fetched meanwhile.
+screen painted beside a page that loads the same WebAssembly and draws
+one blank screen, each visit with a fresh profile (nothing cached), the
+two served alike and interleaved, the median of their ratios; and how
+long opening the samples folder takes, from RETURN after `samples` at the
+prompt to its menu shown, the samples fetched meanwhile.
 
 usage: first_screen.py [PAGE_DIR [RUNS]]   (default build-web/page, 5 runs;
 scripts/serve --build builds the page)"""
@@ -29,6 +30,10 @@ def visit(page_dir):
     """Bytes until the start-up screen, bytes of the samples, and the
     milliseconds opening them took."""
     with devtools.Browser(page_dir) as browser:
+        # The samples counted as they come over the network, not as the
+        # service worker (registered after the start-up screen) hands
+        # them on.
+        browser.send("Network.setBypassServiceWorker", bypass=True)
         browser.wait_for(f"window.velmoqPage && {IDLE}", 60)
         first = sum(size or 0 for _, size in browser.requests())
         for key in "samples\r":
@@ -94,7 +99,13 @@ def main():
           f"{statistics.median(opened):.0f} ms, max {max(opened):.0f} ms")
     with tempfile.TemporaryDirectory(prefix="velmoq-blank-") as scratch:
         blank = blank_page(page_dir, scratch)
-        times = [(first_screen_time(page_dir), first_screen_time(blank)) for _ in range(runs)]
+        times = []
+        for run in range(runs):
+            # Which page goes first alternates, lest the order favour one.
+            leading, trailing = (blank, page_dir) if run % 2 else (page_dir, blank)
+            measured = {leading: first_screen_time(leading),
+                        trailing: first_screen_time(trailing)}
+            times.append((measured[page_dir], measured[blank]))
     page = statistics.median(t[0] for t in times)
     least = statistics.median(t[1] for t in times)
     ratio = statistics.median(t[0] / t[1] for t in times)
