@@ -2,10 +2,11 @@
 """Measures the web page's first visit in headless chromium, served by the
 page's own server: the bytes transferred (compressed, as on the wire)
 until the start-up screen; the time from the navigation to the start-up
-screen beside a page that loads the same WebAssembly and draws one blank
-screen, visits of the two interleaved; and how long opening the samples
-folder takes, from RETURN after `samples` at the prompt to its menu shown,
-the samples fetched meanwhile.
+screen painted beside a page that loads the same WebAssembly and draws
+one blank screen, each visit with a fresh profile (nothing cached), the
+two served alike and interleaved, the median of their ratios; and how
+long opening the samples folder takes, from RETURN after `samples` at the
+prompt to its menu shown, the samples fetched meanwhile.
 
 usage: first_screen.py [PAGE_DIR [RUNS]]   (default build-web/page, 5 runs;
 scripts/serve --build builds the page)"""
@@ -13,6 +14,7 @@ scripts/serve --build builds the page)"""
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 
@@ -28,6 +30,10 @@ def visit(page_dir):
     """Bytes until the start-up screen, bytes of the samples, and the
     milliseconds opening them took."""
     with devtools.Browser(page_dir) as browser:
+        # The samples counted as they come over the network, not as the
+        # service worker (registered after the start-up screen) hands
+        # them on.
+        browser.send("Network.setBypassServiceWorker", bypass=True)
         browser.wait_for(f"window.velmoqPage && {IDLE}", 60)
         first = sum(size or 0 for _, size in browser.requests())
         for key in "samples\r":
@@ -41,6 +47,8 @@ def visit(page_dir):
 
 # A page with the page's own module that shows one blank screen as soon as
 # the module is ready, and nothing else: the least a first screen costs.
+# Both pages mark their first screen in the browser's timings the same way,
+# at the animation frame after it is drawn, which paints it.
 BLANK_PAGE = """<!doctype html>
 <canvas id="monitor" width="720" height="400"></canvas>
 <script>
@@ -49,33 +57,33 @@ var Module = {
   onRuntimeInitialized() {
     const context = document.getElementById('monitor').getContext('2d');
     context.fillRect(0, 0, 720, 400);
-    requestAnimationFrame(() => { window.blankShownAt = performance.now(); });
+    requestAnimationFrame(() => performance.mark('first screen'));
   },
 };
 </script>
 <script src="velmoq.js"></script>
 """
+FIRST_SCREEN = "performance.getEntriesByName('first screen')[0]?.startTime"
 
 
 def blank_page(page_dir, into):
-    """A folder serving BLANK_PAGE with the page's module files."""
+    """A folder serving BLANK_PAGE with the page's module files, each
+    compressed as the page's are."""
     for name in os.listdir(page_dir):
         if name.startswith("velmoq."):
             shutil.copy(os.path.join(page_dir, name), into)
     with open(os.path.join(into, "index.html"), "w") as f:
         f.write(BLANK_PAGE)
+    for compress in (["gzip", "-9", "-n", "-k"], ["brotli", "-q", "11", "-k"]):
+        subprocess.run(compress + [os.path.join(into, "index.html")], check=True)
     return into
 
 
-def first_screen_time(page_dir, blank):
-    """Milliseconds from the navigation to the start-up screen on the page
-    (`blank`: to the blank screen on BLANK_PAGE)."""
+def first_screen_time(page_dir):
+    """Milliseconds from the navigation to the first screen painted, on
+    the page or on BLANK_PAGE."""
     with devtools.Browser(page_dir) as browser:
-        if blank:
-            browser.wait_for("window.blankShownAt !== undefined", 60)
-            return browser.evaluate("window.blankShownAt")
-        browser.wait_for(f"window.velmoqPage && {IDLE}", 60)
-        return browser.evaluate("velmoqPage.state.frame.shownAt")
+        return browser.wait_for(FIRST_SCREEN, 60, "the first screen")
 
 
 def main():
@@ -91,8 +99,13 @@ def main():
           f"{statistics.median(opened):.0f} ms, max {max(opened):.0f} ms")
     with tempfile.TemporaryDirectory(prefix="velmoq-blank-") as scratch:
         blank = blank_page(page_dir, scratch)
-        times = [(first_screen_time(page_dir, False), first_screen_time(blank, True))
-                 for _ in range(runs)]
+        times = []
+        for run in range(runs):
+            # Which page goes first alternates, lest the order favour one.
+            leading, trailing = (blank, page_dir) if run % 2 else (page_dir, blank)
+            measured = {leading: first_screen_time(leading),
+                        trailing: first_screen_time(trailing)}
+            times.append((measured[page_dir], measured[blank]))
     page = statistics.median(t[0] for t in times)
     least = statistics.median(t[1] for t in times)
     ratio = statistics.median(t[0] / t[1] for t in times)

@@ -105,6 +105,10 @@ class Browser(devtools.BrowserRun):
             raise devtools.PageError(f"{expression}: {result.get('exceptionDetails')}")
         return json.loads(result["result"]["value"])
 
+    def reload(self):
+        """Loads the page again, and waits until it has loaded."""
+        self.send("browsingContext.reload", context=self.context, wait="complete")
+
     def press(self, key, shift=False):
         """One key press and release on the focused element: a character,
         or one of NAMED_KEYS."""

@@ -57,13 +57,17 @@ class BrowserRun:
     def end_session(self):
         """Says goodbye on the socket, where the protocol asks for it."""
 
-    def send(self, method, **params):
-        """The result of the command `method`, the events that come before
-        it taken in (take_event), or a PageError with what error_in() finds
-        in the answer."""
+    def send(self, method, session_id=None, **params):
+        """The result of the command `method` (to the target attached as
+        `session_id`, if given), the events that come before it taken in
+        (take_event), or a PageError with what error_in() finds in the
+        answer."""
         self.next_id += 1
         ask = self.next_id
-        self.socket.send(json.dumps({"id": ask, "method": method, "params": params}))
+        command = {"id": ask, "method": method, "params": params}
+        if session_id:
+            command["sessionId"] = session_id
+        self.socket.send(json.dumps(command))
         while True:
             message = json.loads(self.socket.recv())
             if message.get("id") != ask:
@@ -95,6 +99,15 @@ class BrowserRun:
 
     def __exit__(self, *exc):
         self.close()
+
+    def stop_serving(self):
+        """Takes the page's server away, as a lost network does."""
+        self.server.shutdown()
+        self.server.server_close()
+
+    def serve_again(self, page_dir):
+        """Serves `page_dir` where the page was served before."""
+        self.server = serve.start(page_dir, self.server.server_address[1])
 
     def wait_for(self, expression, timeout=30, what=None):
         deadline = time.monotonic() + timeout
@@ -186,11 +199,23 @@ class Browser(BrowserRun):
         urls, sizes = {}, {}
         for event in self.events:
             params = event.get("params", {})
+            if "sessionId" in event:
+                continue  # the service worker's, when emulate_offline() attached it
             if event.get("method") == "Network.requestWillBeSent":
                 urls.setdefault(params["requestId"], params["request"]["url"])
             elif event.get("method") == "Network.loadingFinished":
                 sizes[params["requestId"]] = params["encodedDataLength"]
         return [(url, sizes.get(request)) for request, url in urls.items()]
+
+    def response_headers(self):
+        """The headers of each response the page has had so far, by URL,
+        their names in lower case."""
+        self.evaluate("0")  # takes in the events that came before
+        return {event["params"]["response"]["url"]:
+                {name.lower(): value for name, value in
+                 event["params"]["response"]["headers"].items()}
+                for event in self.events
+                if event.get("method") == "Network.responseReceived" and "sessionId" not in event}
 
     def reload(self):
         """Loads the page again, and waits until it is the new one."""
@@ -207,14 +232,22 @@ class Browser(BrowserRun):
                 raise PageError("timed out waiting for the page to load again")
             time.sleep(0.02)
 
-    def stop_serving(self):
-        """Takes the page's server away, as a lost network does."""
-        self.server.shutdown()
-        self.server.server_close()
-
-    def serve_again(self, page_dir):
-        """Serves `page_dir` where the page was served before."""
-        self.server = serve.start(page_dir, self.server.server_address[1])
+    def emulate_offline(self, offline):
+        """Takes the network away from the page and from its service
+        worker, as DevTools' network emulation does, or gives it back."""
+        self.send("Target.setAutoAttach", autoAttach=True, waitForDebuggerOnStart=False,
+                  flatten=True)
+        self.evaluate("0")  # takes in the workers attached
+        workers = {event["params"]["sessionId"] for event in self.events
+                   if event.get("method") == "Target.attachedToTarget" and
+                   event["params"]["targetInfo"]["type"] == "service_worker"}
+        gone = {event["params"]["sessionId"] for event in self.events
+                if event.get("method") == "Target.detachedFromTarget"}
+        for session in sorted(workers - gone):
+            self.send("Network.enable", session_id=session)
+        for session in [None, *sorted(workers - gone)]:
+            self.send("Network.emulateNetworkConditions", session_id=session, offline=offline,
+                      latency=0, downloadThroughput=-1, uploadThroughput=-1)
 
     def evaluate(self, expression, timeout=30):
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,

@@ -13,6 +13,7 @@ others use it. Exits 77 (skipped), saying why, when emscripten or chromium
 is not installed."""
 
 import base64
+import gzip
 import io
 import json
 import os
@@ -23,10 +24,12 @@ import sys
 import tempfile
 import time
 import urllib.parse
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bidi  # noqa: E402
 import devtools  # noqa: E402
+import serve  # noqa: E402  (the page's own server, on devtools' path)
 
 from PIL import Image  # noqa: E402
 
@@ -337,6 +340,73 @@ def light_start(velmoq, page_dir, scratch):
               browser.evaluate("velmoqPage.samples.fetched") == len(fetched),
               f"{len(fetched)} samples fetched of {len(os.listdir(SAMPLES))}")
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+# Accept-Encoding headers, and the coding the page's server answers them
+# with (None: the file as it is).
+TAKEN_CODINGS = [("gzip, deflate, br, zstd", "br"), ("gzip, deflate", "gzip"),
+                 ("br;q=0, gzip", "gzip"), ("BR;Q=0.5", "br"), ("gzip;q=0, *", "br"),
+                 ("*;q=0, gzip", "gzip"), ("br;q=0, gzip;q=0", None), ("identity", None),
+                 ("", None), (None, None)]
+
+
+def fetched(url, accept_encoding):
+    """The Content-Encoding, Vary and body of what the server sends for
+    `url` with that Accept-Encoding (None: none sent)."""
+    request = urllib.request.Request(url)
+    if accept_encoding is not None:
+        request.add_header("Accept-Encoding", accept_encoding)
+    with urllib.request.urlopen(request) as response:
+        return response.headers["Content-Encoding"], response.headers["Vary"], response.read()
+
+
+def decoded(body, coding):
+    if coding == "br":
+        return subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True,
+                              check=True).stdout
+    return gzip.decompress(body) if coding == "gzip" else body
+
+
+def compression(velmoq, page_dir, scratch):
+    """The page's server sends the Brotli copy of a file to a client that
+    takes br, else the gzip copy, else the file as it is, saying which in
+    Content-Encoding with Vary, and what it sends is the file once
+    decoded; a file with only a gzip copy goes in gzip to a browser that
+    takes br too. Headless chromium is sent the page in Brotli and shows
+    its start-up screen as on Linux."""
+    only_gzip = os.path.join(scratch, "only-gzip")
+    os.makedirs(only_gzip)
+    with open(os.path.join(only_gzip, "notes.txt"), "wb") as f:
+        f.write(b"Notes on the page, " * 100)
+    with open(os.path.join(only_gzip, "notes.txt.gz"), "wb") as f:
+        f.write(gzip.compress(b"Notes on the page, " * 100))
+    problems = []
+    for folder, name, table in [(page_dir, "velmoq.wasm", TAKEN_CODINGS),
+                                (page_dir, "", TAKEN_CODINGS[:2]),  # the folder's index.html
+                                (only_gzip, "notes.txt", [("gzip, deflate, br", "gzip")])]:
+        with open(os.path.join(folder, name or "index.html"), "rb") as f:
+            original = f.read()
+        server = serve.start(folder)
+        try:
+            for accept_encoding, want in table:
+                coding, vary, body = fetched(serve.url(server) + name, accept_encoding)
+                if coding != want or vary != "Accept-Encoding" or \
+                        decoded(body, coding) != original:
+                    problems.append(f"/{name} with Accept-Encoding {accept_encoding!r}: sent "
+                                    f"{coding} ({len(body)} bytes, Vary {vary}), not {want}")
+        finally:
+            server.shutdown()
+            server.server_close()
+    check(not problems, "\n".join(problems))
+    recording = Recording(velmoq, os.path.dirname(velmoq), [])
+    with devtools.Browser(page_dir) as browser:
+        d = difference("the start-up screen", Page(browser).settled(), recording.screens[0])
+        check(d is None, d)
+        headers = browser.response_headers()
+        codings = {urllib.parse.urlsplit(url).path: h.get("content-encoding")
+                   for url, h in headers.items()}
+        for path in ("/", "/velmoq.wasm", "/velmoq.js", "/page.js"):
+            check(codings.get(path) == "br", f"chromium was sent {path} as {codings.get(path)}")
 
 
 # Where the monitor is in the window, and how far the page is scrolled.
@@ -682,6 +752,31 @@ CONTROLLED = ("navigator.serviceWorker.ready.then(() =>"
 CACHES = "caches.keys()"
 
 
+def kept_offline(browser, page_dir, recording, keys):
+    """Checks that the page `browser` opened has a service worker of the
+    build in `page_dir` controlling it, with that build's cache alone, and
+    runs `keys` as `recording` did, which fetches the samples."""
+    page = Page(browser)
+    with open(os.path.join(page_dir, "service_worker.js")) as f:
+        version = re.search(r"const version = '(\w+)'", f.read()).group(1)
+    check(browser.wait_for(CONTROLLED, 30, "the service worker to control the page"),
+          "no service worker controls the page")
+    check(browser.evaluate(CACHES) == [f"velmoq-{version}"],
+          f"the caches are {browser.evaluate(CACHES)}, not velmoq-{version}")
+    compare_screens(recording, page.run_keys(keys)[0])
+    check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+def starts_again(browser, recording, keys, how):
+    """Reloads the page; its start-up screen and a run of `keys` must be as
+    in `recording` (the page `how`: offline, ...)."""
+    browser.reload()
+    page = Page(browser)
+    d = difference(f"the start-up screen {how}", page.settled(), recording.screens[0])
+    check(d is None, d)
+    compare_screens(recording, page.run_keys(keys)[0])
+
+
 def rebuilt(page_dir, version):
     """Makes `page_dir` a new build: its worker of `version`, a page that
     says so. Their compressed copies go, for the server to send these."""
@@ -696,35 +791,38 @@ def rebuilt(page_dir, version):
     with open(index, "w") as f:
         f.write(text.replace("<head>", f'<head>\n  <meta name="build" content="{version}">'))
     for path in (worker, index):
-        os.remove(path + ".gz")
+        for coding in serve.CODINGS.values():
+            os.remove(path + coding)
+
+
+# A file that is in no cache: fetched through the service worker, it comes
+# only from the network.
+NETWORK_PROBE = ("fetch('not-cached.txt').then((response) => `answered ${response.status}`,"
+                 " () => 'failed')")
 
 
 def offline(velmoq, page_dir, scratch):
-    """A page opened once starts again with its server gone, from its
-    service worker's cache, compressed as it was sent: the start-up screen,
-    the samples once fetched and a picture of them as on Linux. A new build
-    is taken on the next visit but one, its cache alone kept."""
+    """A page opened once starts again offline, from its service worker's
+    cache, compressed as it was sent: the start-up screen, the samples once
+    fetched and a picture of them as on Linux, with the network taken away
+    by DevTools' emulation (from the page and its worker) and with its
+    server gone. A new build replaces the cached one on the next visit, its
+    cache alone kept, and is shown on the visit after."""
     keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
     recording = Recording(velmoq, os.path.dirname(velmoq), keys)
     page_copy = os.path.join(scratch, "page")
     shutil.copytree(page_dir, page_copy)
-    with open(os.path.join(page_dir, "service_worker.js")) as f:
-        version = re.search(r"const version = '(\w+)'", f.read()).group(1)
     with devtools.Browser(page_copy) as browser:
-        page = Page(browser)
-        check(browser.wait_for(CONTROLLED, 30, "the service worker to control the page"),
-              "no service worker controls the page")
-        check(browser.evaluate(CACHES) == [f"velmoq-{version}"],
-              f"the caches are {browser.evaluate(CACHES)}, not velmoq-{version}")
-        compare_screens(recording, page.run_keys(keys)[0])
-        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+        kept_offline(browser, page_dir, recording, keys)
+
+        browser.emulate_offline(True)
+        check(browser.evaluate(NETWORK_PROBE) == "failed", "the network is still there")
+        starts_again(browser, recording, keys, "offline")
+        check(browser.evaluate(NETWORK_PROBE) == "failed", "the network came back meanwhile")
+        browser.emulate_offline(False)
 
         browser.stop_serving()
-        browser.reload()
-        page = Page(browser)
-        d = difference("the start-up screen offline", page.settled(), recording.screens[0])
-        check(d is None, d)
-        compare_screens(recording, page.run_keys(keys)[0])
+        starts_again(browser, recording, keys, "with the server gone")
 
         rebuilt(page_copy, "rebuilt")
         browser.serve_again(page_copy)
@@ -753,11 +851,27 @@ def firefox_smoke(velmoq, page_dir, scratch):
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
-SCENARIOS = {f.__name__: f for f in (browse, light_start, ends_in_place, screen_text, touch,
-                                     bad_input, many_files, end_and_restart, dense_screen,
-                                     typed_ahead, picture_first, offline, firefox_smoke)}
+def firefox_offline(velmoq, page_dir, scratch):
+    """In headless Firefox too the page's service worker registers and
+    caches the build, and with the server gone (Firefox's network
+    emulation leaves the worker its network) the page starts again from
+    that cache: the start-up screen, the samples' menu and a picture of
+    them as on Linux."""
+    keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    with bidi.Browser(page_dir) as browser:
+        kept_offline(browser, page_dir, recording, keys)
+        browser.stop_serving()
+        check(browser.evaluate(NETWORK_PROBE) == "failed", "the server is still there")
+        starts_again(browser, recording, keys, "with the server gone")
+
+
+SCENARIOS = {f.__name__: f for f in (browse, light_start, compression, ends_in_place,
+                                     screen_text, touch, bad_input, many_files,
+                                     end_and_restart, dense_screen, typed_ahead, picture_first,
+                                     offline, firefox_smoke, firefox_offline)}
 # Those run in Firefox; the others in chromium.
-IN_FIREFOX = {"firefox_smoke"}
+IN_FIREFOX = {"firefox_smoke", "firefox_offline"}
 
 
 def build_page(build_dir):

@@ -5,7 +5,7 @@
 # The worker is written again only when it changes.
 set(worker ${PAGE}/service_worker.js)
 file(GLOB_RECURSE files RELATIVE ${PAGE} ${PAGE}/*)
-list(FILTER files EXCLUDE REGEX "\\.gz$|^service_worker\\.js$")
+list(FILTER files EXCLUDE REGEX "\\.(br|gz)$|^service_worker\\.js$")
 list(SORT files)
 set(hashes "")
 set(page_files "'./'")

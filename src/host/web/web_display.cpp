@@ -46,10 +46,11 @@ DisplayEvents WebDisplay::wait(Clock::time_point until, bool for_key, KeyQueue& 
 }
 
 void WebDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool changed) {
-    if (changed) describe(video);
     const render::RgbImage image = render::screen_image(video, font_, cursor_on);
     to_rgba(image, rgba_);
     page::show_frame(rgba_.data(), image.width, image.height, cursor_blinks(video), cursor_on);
+    // The text after the frame, which is what a first screen waits on.
+    if (changed) describe(video);
 }
 
 void WebDisplay::standard_output(std::string_view text) {

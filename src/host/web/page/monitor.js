@@ -55,15 +55,20 @@ export class Monitor {
     const { width, height } = this.canvas;
     const across = Math.max(1, Math.floor(width / this.frame.width));
     const down = Math.max(1, Math.floor(height / this.frame.height));
-    if (this.multiple.width !== this.frame.width * across ||
-        this.multiple.height !== this.frame.height * down) {
-      this.multiple.width = this.frame.width * across;
-      this.multiple.height = this.frame.height * down;
+    // At a multiple of one the frame is the whole multiple: no copy of it.
+    let multiple = this.frame;
+    if (across > 1 || down > 1) {
+      multiple = this.multiple;
+      if (multiple.width !== this.frame.width * across ||
+          multiple.height !== this.frame.height * down) {
+        multiple.width = this.frame.width * across;
+        multiple.height = this.frame.height * down;
+      }
+      this.multipleContext.imageSmoothingEnabled = false;
+      this.multipleContext.drawImage(this.frame, 0, 0, multiple.width, multiple.height);
     }
-    this.multipleContext.imageSmoothingEnabled = false;
-    this.multipleContext.drawImage(this.frame, 0, 0, this.multiple.width, this.multiple.height);
     this.context.imageSmoothingEnabled = true;
     this.context.imageSmoothingQuality = 'low';
-    this.context.drawImage(this.multiple, 0, 0, width, height);
+    this.context.drawImage(multiple, 0, 0, width, height);
   }
 }

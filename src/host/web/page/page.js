@@ -1,9 +1,10 @@
-// The page around the PC: loads the module (velmoq.js), gives it the page
-// object the web host calls (showFrame, showText, showPicture, takeKey,
-// wait, beforeReading, standardOutput), and
-// runs the viewer, again whenever the person asks, and afresh with a
-// picture dropped or chosen alone, which it shows first; once the module
-// has loaded, has the page kept for offline (offline.js).
+// The page around the PC: gives the module (velmoq.js, which index.html
+// loads) the page object the web host calls (showFrame, showText,
+// showPicture, takeKey, wait, beforeReading, standardOutput), and runs the
+// viewer once the module has started, again whenever the person asks, and
+// afresh with a picture dropped or chosen alone, which it shows first;
+// once the start-up screen is shown, has the page kept for offline
+// (offline.js).
 import { KeyQueue } from './keys.js';
 import { Monitor } from './monitor.js';
 import { keepOffline } from './offline.js';
@@ -34,63 +35,50 @@ let running = false;
 let ending = null;   // the exit status the running program is ended with
 let next = null;     // the picture the next run starts with
 
-const Module = {
-  // The module index.html began to compile as the page loaded.
-  instantiateWasm(imports, receive) {
-    window.velmoqCompiled
-      .then((compiled) => WebAssembly.instantiate(compiled, imports))
-      .then((instance) => receive(instance));
-    return {};
+// The module index.html began to fetch, compile and start as the page
+// loaded; the page it calls is this one's.
+const { Module } = window;
+Module.page = {
+  showFrame(pixels, width, height, blinking, cursorOn) {
+    monitor.show(pixels, width, height);
+    // The page's first screen, in the browser's timings when next painted.
+    if (state.frame === null) requestAnimationFrame(() => performance.mark('first screen'));
+    state.frame = { width, height, blinking, cursorOn, shownAt: performance.now() };
   },
-  page: {
-    showFrame(pixels, width, height, blinking, cursorOn) {
-      monitor.show(pixels, width, height);
-      state.frame = { width, height, blinking, cursorOn, shownAt: performance.now() };
-    },
-    showText(text, cells) {
-      screenText.showText(text, cells);
-    },
-    showPicture(width, height) {
-      screenText.showPicture(width, height);
-    },
-    takeKey() {
-      return keys.take();
-    },
-    wait(milliseconds, forKey) {
-      // Resolves with the exit status to end the run with, or -1.
-      return new Promise((resolve) => {
-        if (ending !== null) {
-          resolve(ending);
-          return;
-        }
-        let timer;
-        wake = () => {
-          clearTimeout(timer);
-          wake = null;
-          state.waiting = null;
-          resolve(ending ?? -1);
-        };
-        if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
-        state.waiting = forKey ? 'key' : 'pause';
-      });
-    },
-    beforeReading(path) {
-      return samples.beforeReading(path);
-    },
-    standardOutput(text) {
-      output.textContent += text;
-    },
+  showText(text, cells) {
+    screenText.showText(text, cells);
   },
-  print: (text) => console.log(text),
-  printErr: (text) => console.warn(text),
-  onRuntimeInitialized: () => {
-    samples.create();
-    run();
-    // Cached for offline only now, not to slow the first screen.
-    keepOffline();
+  showPicture(width, height) {
+    screenText.showPicture(width, height);
+  },
+  takeKey() {
+    return keys.take();
+  },
+  wait(milliseconds, forKey) {
+    // Resolves with the exit status to end the run with, or -1.
+    return new Promise((resolve) => {
+      if (ending !== null) {
+        resolve(ending);
+        return;
+      }
+      let timer;
+      wake = () => {
+        clearTimeout(timer);
+        wake = null;
+        state.waiting = null;
+        resolve(ending ?? -1);
+      };
+      if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
+      state.waiting = forKey ? 'key' : 'pause';
+    });
+  },
+  beforeReading(path) {
+    return samples.beforeReading(path);
+  },
+  standardOutput(text) {
+    output.textContent += text;
   },
 };
-window.Module = Module;
 
 const keys = new KeyQueue(Module);
 keys.onKey = () => wake && wake();
@@ -202,6 +190,10 @@ document.addEventListener('drop', (event) => {
 
 window.velmoqPage = { state, keys, monitor, samples };
 
-const script = document.createElement('script');
-script.src = 'velmoq.js';
-document.body.append(script);
+Module.started.then(() => {
+  samples.create();
+  run();
+  // Kept for offline only once the start-up screen is on the page (the
+  // run draws it before it first waits), not to slow it.
+  requestAnimationFrame(() => setTimeout(keepOffline));
+});
