@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/render/png_encoder.h"
 #include "host/terminal/image_protocols.h"
+#include "host/terminal/picture_png.h"
 #include "host/terminal/terminfo.h"
 
 namespace host {
@@ -230,7 +230,7 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
     if (mode == CHAFA_PIXEL_MODE_KITTY || mode == CHAFA_PIXEL_MODE_ITERM2) {
         // The picture at its own size, compressed: the terminal scales it
         // to the cells.
-        const std::string png = render::encode_png(image);
+        const std::string png = picture_png(image);
         cursor_to(place.row);
         // Where the cells' pixels are guessed, so is the placement's aspect.
         frame += mode == CHAFA_PIXEL_MODE_KITTY

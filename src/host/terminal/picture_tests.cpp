@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "host/render/frame_image.h"
 #include "host/render/png_encoder.h"
 #include "host/terminal/picture.h"
+#include "host/terminal/picture_png.h"
 #include "pc/hardware/video_adapter.h"
 
 namespace host {
@@ -178,6 +180,39 @@ render::RgbImage decode_png(const std::string& file) {
     return rgb;
 }
 
+// A gradient under fine noise, as a photograph's texture is, in 15-bit
+// colours as a HiColor frame has them.
+render::RgbImage textured(int width, int height) {
+    render::RgbImage image{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned hash =
+                static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+            hash = (hash ^ hash >> 13) * 0x5bd1e995u;
+            const int noise = static_cast<int>(hash >> 24 & 31) - 16;
+            for (const int value :
+                 {x * 255 / width, y * 255 / height, 255 - (x + y) * 127 / height}) {
+                const int five_bits = std::clamp(value + noise, 0, 255) >> 3;
+                image.pixels.push_back(static_cast<std::uint8_t>(five_bits << 3 | five_bits >> 2));
+            }
+        }
+    }
+    return image;
+}
+
+// A picture whose fast file is small goes as the recorder's file, at once;
+// a textured one, whose bytes are many on the line, compressed harder, its
+// pixels the same.
+TEST(Picture, ATexturedPictureIsSentSmallerThanTheRecordersFile) {
+    const render::RgbImage smooth = stripes(800, 600);
+    EXPECT_EQ(picture_png(smooth), render::encode_png(smooth));
+    const render::RgbImage texture = textured(800, 600);
+    const std::string recorded = render::encode_png(texture);
+    const std::string sent = picture_png(texture);
+    EXPECT_LT(sent.size(), recorded.size() * 8 / 10) << sent.size() << " of " << recorded.size();
+    EXPECT_TRUE(decode_png(sent).pixels == texture.pixels);
+}
+
 // `video` in the HiColor `mode`, each pixel differs from its neighbours
 // in each component.
 void fill_hicolor_screen(pc::VideoAdapter& video, WORD mode) {
@@ -226,10 +261,11 @@ TEST(Picture, KittyAndIterm2GetTheFrameAtItsOwnSize) {
             TermVariable term("xterm-256color");
             const std::string written = PicturePainter(true, form).compose(frame, size);
             const SentImage sent = sent_image(written, form);
-            EXPECT_EQ(sent.file, render::encode_png(frame)) << mode;
             const render::RgbImage decoded = decode_png(sent.file);
-            EXPECT_EQ(decoded.width, frame.width);
-            EXPECT_EQ(decoded.height, frame.height);
+            const render::RgbImage recorded = decode_png(render::encode_png(frame));
+            EXPECT_EQ(decoded.width, recorded.width);
+            EXPECT_EQ(decoded.height, recorded.height);
+            EXPECT_TRUE(decoded.pixels == recorded.pixels) << mode;
             EXPECT_TRUE(decoded.pixels == frame.pixels) << mode;
             EXPECT_TRUE(sent.before.ends_with(cursor_to(place.column, place.row))) << mode;
             const std::string cells = form == PictureForm::kitty
