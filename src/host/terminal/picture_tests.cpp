@@ -11,6 +11,7 @@
 #include "host/render/png_encoder.h"
 #include "host/terminal/picture.h"
 #include "host/terminal/picture_png.h"
+#include "host/terminal/terminal_model.h"
 #include "pc/hardware/video_adapter.h"
 
 namespace host {
@@ -75,21 +76,31 @@ std::size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The picture's rows at the top left, each under the one before, the rest
+// of the screen cleared in black whatever the terminal's background.
+// Narrower than the terminal, a row follows the one before by a line feed;
+// as wide, where a terminal may wrap at once, each is placed.
 TEST(Picture, SymbolRowsArePlacedEachWhereItGoes) {
     TermVariable term("xterm-256color");
     const PicturePainter painter(true);
-    const TerminalSize size{40, 12, 0, 0};
-    const std::string frame = painter.compose(stripes(64, 48), size);
-    const CellPlacement place = fit_picture(64, 48, size);
-    // A line feed would not go back to the first column.
-    EXPECT_EQ(frame.find('\n'), std::string::npos);
-    for (int row = 0; row < place.rows; ++row) {
-        EXPECT_EQ(count(frame, cursor_to(place.column, place.row + row)), 1u) << "row " << row;
+    for (const TerminalSize size : {TerminalSize{40, 12, 0, 0}, TerminalSize{20, 30, 0, 0}}) {
+        const std::string frame = painter.compose(stripes(64, 48), size);
+        const CellPlacement place = fit_picture(64, 48, size);
+        const bool full_width = place.columns == size.columns;
+        EXPECT_EQ(frame.find('\n') == std::string::npos, full_width) << size.columns;
+        EXPECT_EQ(count(frame, "\x1b[2J"), 1u);
+        TerminalModel screen(size.columns, size.rows);
+        screen.write(frame);
+        const TerminalModel::Cell black{" ", "", "5;16"};
+        for (int y = 0; y < size.rows; ++y) {
+            for (int x = 0; x < size.columns; ++x) {
+                const bool inside = x < place.columns && y < place.rows;
+                // The stripes are red and blue: no cell of them is black.
+                EXPECT_EQ(screen.at(x, y) == black, !inside)
+                    << x << "," << y << " of " << size.columns << "x" << size.rows;
+            }
+        }
     }
-    EXPECT_EQ(count(frame, "\x1b[2J"), 1u);
-    // Around the picture, black whatever the terminal's background.
-    EXPECT_EQ(count(frame, "\x1b[48;5;16m\x1b[2J"), 1u);
-    EXPECT_NE(frame.find("\xe2\x96"), std::string::npos) << "no block symbols";
 }
 
 TEST(Picture, GraphicsImageIsPlacedOnceAboveTheLastRow) {
