@@ -32,7 +32,8 @@ struct PngLayout {
 constexpr std::uint8_t colour_rgb = 2;
 constexpr std::uint8_t colour_palette = 3;
 constexpr char signature[] = "\x89PNG\r\n\x1A\n";
-// zlib's stream header: deflate with a 32 KB window, at its fastest level.
+// zlib's stream header: deflate with a 32 KB window, at the fastest level
+// (which only informs: a decoder reads any level alike).
 constexpr char zlib_header[] = "\x78\x01";
 
 // The Paeth predictor: of the bytes to the left, above and above left,
