@@ -44,14 +44,25 @@ constexpr int runs = 3;  // the fastest of these counts
 struct Form {
     const char* name;  // also chafa's --format
     host::PictureForm form;
-    double byte_target;  // at most this many times chafa's bytes; 0: none
+    // At most this many times chafa's bytes, and its time to the last byte
+    // through the line; 0: none.
+    double byte_target;
+    double time_target;
 };
 constexpr Form forms[] = {
-    {"kitty", host::PictureForm::kitty, 0.25},
-    {"iterm", host::PictureForm::iterm2, 0.25},
-    {"sixels", host::PictureForm::sixels, 0},
-    {"symbols", host::PictureForm::symbols, 0},
+    {"kitty", host::PictureForm::kitty, 0.25, 0.3},
+    {"iterm", host::PictureForm::iterm2, 0.25, 0.3},
+    {"sixels", host::PictureForm::sixels, 1, 0},
+    {"symbols", host::PictureForm::symbols, 1, 0},
 };
+
+// "target at most 0.25 x", or that there is none.
+std::string target(double ratio) {
+    if (ratio <= 0) return "target none given";
+    char text[40];
+    std::snprintf(text, sizeof text, "target at most %g x", ratio);
+    return text;
+}
 
 // What a run wrote and how long it took.
 struct Output {
@@ -90,11 +101,19 @@ struct Pty {
 };
 
 // chafa's command on a terminal of the same size, its output counted; none
-// without chafa.
-std::optional<Output> chafa_output(const std::string& png, const Form& form) {
+// without chafa. Its symbols leave the last row free for the shell's
+// prompt and round the rows down: it is given the cells the viewer's take.
+std::optional<Output> chafa_output(const std::string& png, const Form& form,
+                                   const render::RgbImage& frame) {
     std::vector<std::string> args = {"chafa", std::string("--format=") + form.name,
                                      "--colors=full"};
-    if (form.form == host::PictureForm::symbols) args.emplace_back("--symbols=block+space");
+    if (form.form == host::PictureForm::symbols) {
+        args.emplace_back("--symbols=block+space");
+        const host::CellPlacement place = host::fit_picture(frame.width, frame.height, terminal);
+        args.push_back("--size=" + std::to_string(place.columns) + "x" +
+                       std::to_string(place.rows));
+        args.emplace_back("--stretch");
+    }
     args.push_back(png);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -197,27 +216,23 @@ int main() {
         for (const Form& form : forms) {
             const Output velmoq =
                 *fastest([&] { return std::optional(velmoq_output(frame, form)); });
-            const std::optional<Output> chafa = fastest([&] { return chafa_output(png, form); });
+            const std::optional<Output> chafa =
+                fastest([&] { return chafa_output(png, form, frame); });
             if (!chafa) {
                 std::printf("bytes, %s, %s: %zu | no chafa command | -\n", form.name, name.c_str(),
                             velmoq.bytes);
                 continue;
             }
             const double ratio = static_cast<double>(velmoq.bytes) / chafa->bytes;
-            std::printf(
-                "bytes, %s, %s (%dx%d): %zu | %.3f x chafa's command (%zu) | %s\n", form.name,
-                name.c_str(), frame.width, frame.height, velmoq.bytes, ratio, chafa->bytes,
-                form.byte_target > 0
-                    ? ("target at most " + std::to_string(form.byte_target).substr(0, 4) + " x")
-                          .c_str()
-                    : "target none given");
+            std::printf("bytes, %s, %s (%dx%d): %zu | %.3f x chafa's command (%zu) | %s\n",
+                        form.name, name.c_str(), frame.width, frame.height, velmoq.bytes, ratio,
+                        chafa->bytes, target(form.byte_target).c_str());
             const double time_ratio = velmoq.at_last_byte() / chafa->at_last_byte();
             std::printf(
                 "last byte at 10 Mbit/s, %s, %s: %.1f ms | %.3f x chafa's command (%.1f ms) | "
                 "%s\n",
                 form.name, name.c_str(), velmoq.at_last_byte() * 1e3, time_ratio,
-                chafa->at_last_byte() * 1e3,
-                form.byte_target > 0 ? "target at most 0.3 x" : "target none given");
+                chafa->at_last_byte() * 1e3, target(form.time_target).c_str());
         }
     }
 }

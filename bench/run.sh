@@ -5,10 +5,10 @@
 # of a folder of 100,000 pictures beside the least work for it, the
 # process's start-up beside small C programs that decode the same picture
 # or only read it and copy one frame (hyperfine), the picture on the screen
-# of the window (Xvfb) and of the terminal beside chafa's own command, and
-# the CPU used while it waits; at the end all of them again, one line each.
-# A part that cannot measure says so ("could not run") and the others
-# still run.
+# of the window (Xvfb) and of the terminal beside chafa's own command, the
+# bytes of the terminal's picture in each form beside chafa's, and the CPU
+# used while it waits; at the end all of them again, one line each. A part
+# that cannot measure says so ("could not run") and the others still run.
 # Usage: bench/run.sh   (builds into build-bench/: CMake preset "bench";
 # needs hyperfine, valgrind, Xvfb, xdotool, tmux, chafa and python3)
 set -euo pipefail
@@ -120,6 +120,9 @@ part() {
 
     echo "== the picture on the screen (medians of 5)"
     part on_screen
+
+    echo "== the picture's bytes on the terminal, each form (the fastest of 3)"
+    part "$build/bench/velmoq_picture_bytes"
 
     echo "== waiting for a key"
     part bench/idle.sh "$build"

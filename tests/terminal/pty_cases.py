@@ -213,8 +213,9 @@ def option_case(args, sequence, term="xterm-256color", black=True):
 
 TMUX_NOTICE = (b"velmoq: inside tmux the pictures have 256 colours; COLORTERM=truecolor or "
                b"--colors=full gives them all, where the terminal outside takes them\n")
-DIRECT = rb"\x1b\[38;2;\d+;\d+;\d+m"
-INDEXED = rb"\x1b\[38;5;\d+m"
+# A foreground colour, set alone or with the background after it.
+DIRECT = rb"\x1b\[38;2;\d+;\d+;\d+[;m]"
+INDEXED = rb"\x1b\[38;5;\d+[;m]"
 
 
 def colour_detection_case(term, env, codes, notice, rgb_entry=False):
@@ -334,15 +335,15 @@ CASES = {
     # xterm-256color, their pictures in their own graphics.
     "kitty_graphics": graphics_case("xterm-kitty", rb"\x1b_G"),
     "foot_sixels": graphics_case("foot", rb"\x1bP[0-9;]*q"),
-    "truecolor_symbols": graphics_case("xterm-256color", rb"\x1b\[38;2;\d+;\d+;\d+m", {"COLORTERM": "truecolor"}),
+    "truecolor_symbols": graphics_case("xterm-256color", DIRECT, {"COLORTERM": "truecolor"}),
     "format_kitty": option_case(["--format=kitty"], rb"\x1b_Ga=T,f=100,q=2,c=\d+,r=\d+,m="),
     "format_iterm": option_case(["--format=iterm"], rb"\x1b\]1337;File=inline=1;size=\d+;width=\d+;height=\d+;preserveAspectRatio=0:iVBOR"),
     "format_sixels": option_case(["--format=sixels"], rb"\x1bP[0-9;]*q"),
     "format_symbols": option_case(["--format=symbols"], rb"\xe2\x96", term="foot"),
-    "colors_full": option_case(["--format=symbols", "--colors=full"], rb"\x1b\[38;2;\d+;\d+;\d+m", term="xterm"),
-    "colors_256": option_case(["--format=symbols", "--colors=256"], rb"\x1b\[38;5;\d+m"),
-    "colors_16": option_case(["--format=symbols", "--colors=16"], rb"\x1b\[(9[0-7]|3[0-7])m"),
-    "colors_8": option_case(["--format=symbols", "--colors=8"], rb"\x1b\[3[0-7]m"),
+    "colors_full": option_case(["--format=symbols", "--colors=full"], DIRECT, term="xterm"),
+    "colors_256": option_case(["--format=symbols", "--colors=256"], INDEXED),
+    "colors_16": option_case(["--format=symbols", "--colors=16"], rb"\x1b\[(9[0-7]|3[0-7])[;m]"),
+    "colors_8": option_case(["--format=symbols", "--colors=8"], rb"\x1b\[3[0-7][;m]"),
     "colors_2": option_case(["--format=symbols", "--colors=2"], rb"\xe2\x96[\x80-\x9f]", black=False),
     "colours_in_tmux": colour_detection_case("tmux-256color", {"TMUX": "/tmp/tmux-0/default,1,0"}, INDEXED, True),
     "colours_in_tmux_truecolor": colour_detection_case(

@@ -1,6 +1,7 @@
 #include "host/render/png_encoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <stdexcept>
@@ -25,87 +26,92 @@ struct PngLayout {
     std::uint8_t bit_depth;
     std::span<const Rgb> palette;
     int width;
-    int height;
-    const std::uint8_t* pixels;  // row after row, `stride` bytes apart
-    std::size_t stride;
-    std::size_t row_bytes;  // a row's bytes in the file, after its filter byte
-
-    std::size_t filtered_bytes() const { return (row_bytes + 1) * height; }
+    PngRows rows;
 };
 
 constexpr std::uint8_t colour_rgb = 2;
 constexpr std::uint8_t colour_palette = 3;
-// The filter that stores each byte less the byte above it.
-constexpr std::uint8_t filter_up = 2;
 constexpr char signature[] = "\x89PNG\r\n\x1A\n";
-// zlib's stream header: deflate with a 32 KB window, at its fastest level.
+// zlib's stream header: deflate with a 32 KB window, at the fastest level
+// (which only informs: a decoder reads any level alike).
 constexpr char zlib_header[] = "\x78\x01";
 
-// Row `y` as the file holds it, into `out`. At 4 bits a pixel, two pixels
-// make a byte, the left one in the high nibble.
-void file_row(const PngLayout& image, int y, std::uint8_t* out) {
-    const std::uint8_t* in = image.pixels + image.stride * y;
-    if (image.bit_depth == 8) {
-        std::memcpy(out, in, image.row_bytes);
-        return;
+// The Paeth predictor: of the bytes to the left, above and above left,
+// the one nearest their gradient.
+std::uint8_t paeth(int left, int above, int above_left) {
+    const int left_distance = std::abs(above - above_left);
+    const int above_distance = std::abs(left - above_left);
+    const int corner_distance = std::abs(left + above - 2 * above_left);
+    if (left_distance <= above_distance && left_distance <= corner_distance) {
+        return static_cast<std::uint8_t>(left);
     }
-    const int pairs = image.width / 2;
-    for (int i = 0; i < pairs; ++i)
-        out[i] = static_cast<std::uint8_t>(in[2 * i] << 4 | in[2 * i + 1]);
-    if (image.width % 2 != 0) out[pairs] = static_cast<std::uint8_t>(in[image.width - 1] << 4);
+    return static_cast<std::uint8_t>(above_distance <= corner_distance ? above : above_left);
 }
 
-// Some of the image's rows, filtered and deflated: a piece of the file's one
-// deflate stream, and the Adler-32 checksum of what it holds.
-struct Strip {
-    std::string deflated;
-    std::uint32_t adler;
-    std::size_t length;
-};
-
-// Rows `first` to `end`; all but the last strip end on a byte boundary
-// (a sync flush) so that the pieces join.
-Strip deflate_strip(const PngLayout& image, int first, int end, bool last) {
-    std::vector<std::uint8_t> filtered((image.row_bytes + 1) * (end - first));
-    std::vector<std::uint8_t> above(image.row_bytes);
-    std::vector<std::uint8_t> row(image.row_bytes);
-    if (first > 0) file_row(image, first - 1, above.data());
-    std::uint8_t* out = filtered.data();
-    for (int y = first; y < end; ++y) {
-        file_row(image, y, row.data());
-        *out++ = filter_up;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            *out++ = static_cast<std::uint8_t>(row[i] - above[i]);
-        std::swap(row, above);
+// `row` less what `filter` predicts from the row `above` it, into `out`;
+// `step` bytes make a pixel (the left neighbour), bytes left of the row and
+// above the image being 0. Each filter has its loop, for speed.
+void filter_row(PngFilter filter, const std::vector<std::uint8_t>& row,
+                const std::vector<std::uint8_t>& above, std::size_t step, std::uint8_t* out) {
+    const std::size_t n = row.size();
+    const auto left = [&](const std::vector<std::uint8_t>& r, std::size_t i) {
+        return i >= step ? r[i - step] : 0;
+    };
+    switch (filter) {
+        case PngFilter::none:
+            std::memcpy(out, row.data(), n);
+            return;
+        case PngFilter::sub:
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = static_cast<std::uint8_t>(row[i] - left(row, i));
+            return;
+        case PngFilter::up:
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+            return;
+        case PngFilter::average:
+            for (std::size_t i = 0; i < n; ++i) {
+                out[i] = static_cast<std::uint8_t>(row[i] - (left(row, i) + above[i]) / 2);
+            }
+            return;
+        case PngFilter::paeth:
+            for (std::size_t i = 0; i < n; ++i) {
+                out[i] = static_cast<std::uint8_t>(row[i] -
+                                                   paeth(left(row, i), above[i], left(above, i)));
+            }
+            return;
     }
+}
+
+// Rows `first` to `end` filtered against the row above, with run-length
+// matching, which looks back one byte only: a strip loses next to nothing
+// for not seeing the one before.
+DeflatedStrip fast_strip(const PngRows& rows, int first, int end, bool last) {
+    const std::vector<std::uint8_t> filtered = rows.filtered(first, end, PngFilter::up);
     return {deflate::compress(filtered, last), deflate::adler32(filtered), filtered.size()};
 }
 
 // Compressing is nearly all a PNG file's cost, so strips of rows are
-// compressed on threads of their own, one for each 256 KB up to a thread a
-// processor. Rows filtered against the row above, with run-length matching,
-// which looks back one byte only: a strip loses next to nothing for not
-// seeing the one before.
-std::string compressed_rows(const PngLayout& image) {
-    constexpr std::size_t strip_bytes = 256 << 10;
+// compressed on threads of their own, as `compression` says.
+std::string compressed_rows(const PngRows& rows, const PngCompression& compression) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     const std::size_t processors = 1;  // a web page without threads
 #else
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
 #endif
     const int strips = static_cast<int>(
-        std::max<std::size_t>(1, std::min({image.filtered_bytes() / strip_bytes, processors,
-                                           static_cast<std::size_t>(image.height)})));
-    const auto rows_of = [&](int strip) { return image.height * strip / strips; };
-    std::vector<std::future<Strip>> others;
+        std::max<std::size_t>(1, std::min({rows.filtered_bytes() / compression.strip_bytes,
+                                           processors, static_cast<std::size_t>(rows.height())})));
+    const auto rows_of = [&](int strip) { return rows.height() * strip / strips; };
+    std::vector<std::future<DeflatedStrip>> others;
     for (int s = 1; s < strips; ++s) {
-        others.push_back(std::async(std::launch::async, deflate_strip, std::cref(image), rows_of(s),
-                                    rows_of(s + 1), s == strips - 1));
+        others.push_back(std::async(std::launch::async, std::cref(compression.deflate),
+                                    std::cref(rows), rows_of(s), rows_of(s + 1), s == strips - 1));
     }
-    Strip joined = deflate_strip(image, 0, rows_of(1), strips == 1);
+    DeflatedStrip joined = compression.deflate(rows, 0, rows_of(1), strips == 1);
     std::string stream = zlib_header + joined.deflated;
-    for (std::future<Strip>& other : others) {
-        const Strip strip = other.get();
+    for (std::future<DeflatedStrip>& other : others) {
+        const DeflatedStrip strip = other.get();
         stream += strip.deflated;
         joined.adler = deflate::adler32_combine(joined.adler, strip.adler, strip.length);
     }
@@ -128,10 +134,10 @@ void append_chunk(std::string& file, const char (&type)[5], const std::string& d
                                      file.size() - start}));
 }
 
-std::string encode(const PngLayout& image) {
+std::string encode(const PngLayout& image, const PngCompression& compression) {
     std::string header;
     append_u32(header, static_cast<std::uint32_t>(image.width));
-    append_u32(header, static_cast<std::uint32_t>(image.height));
+    append_u32(header, static_cast<std::uint32_t>(image.rows.height()));
     // Bit depth, colour type, then deflate, filters per row and no interlace.
     header += {static_cast<char>(image.bit_depth), static_cast<char>(image.colour_type), 0, 0, 0};
 
@@ -145,28 +151,79 @@ std::string encode(const PngLayout& image) {
         }
         append_chunk(file, "PLTE", colours);
     }
-    append_chunk(file, "IDAT", compressed_rows(image));
+    append_chunk(file, "IDAT", compressed_rows(image.rows, compression));
     append_chunk(file, "IEND", {});
     return file;
 }
 
+// Strips of 256 KB: a thread for each, up to one a processor.
+const PngCompression fast{256 << 10, fast_strip};
+
 }  // namespace
 
+PngRows::PngRows(int width, int height, int bit_depth, std::size_t pixel_bytes,
+                 const std::uint8_t* pixels, std::size_t stride)
+    : width_(width),
+      height_(height),
+      bit_depth_(bit_depth),
+      pixel_bytes_(pixel_bytes),
+      pixels_(pixels),
+      stride_(stride),
+      row_bytes_(bit_depth == 8 ? width * pixel_bytes : (static_cast<std::size_t>(width) + 1) / 2) {
+}
+
+void PngRows::file_row(int y, std::uint8_t* out) const {
+    const std::uint8_t* in = pixels_ + stride_ * y;
+    if (bit_depth_ == 8) {
+        std::memcpy(out, in, row_bytes_);
+        return;
+    }
+    const int pairs = width_ / 2;
+    for (int i = 0; i < pairs; ++i) {
+        out[i] = static_cast<std::uint8_t>(in[2 * i] << 4 | in[2 * i + 1]);
+    }
+    if (width_ % 2 != 0) out[pairs] = static_cast<std::uint8_t>(in[width_ - 1] << 4);
+}
+
+std::vector<std::uint8_t> PngRows::filtered(int first, int end, PngFilter filter) const {
+    std::vector<std::uint8_t> out((row_bytes_ + 1) * (end - first));
+    std::vector<std::uint8_t> above(row_bytes_);  // nothing above the first row
+    std::vector<std::uint8_t> row(row_bytes_);
+    if (first > 0) file_row(first - 1, above.data());
+    std::uint8_t* at = out.data();
+    for (int y = first; y < end; ++y) {
+        file_row(y, row.data());
+        *at++ = static_cast<std::uint8_t>(filter);
+        filter_row(filter, row, above, pixel_bytes_, at);
+        at += row_bytes_;
+        std::swap(row, above);
+    }
+    return out;
+}
+
 std::string encode_png(const RgbImage& image) {
-    const std::size_t row_bytes = static_cast<std::size_t>(image.width) * 3;
-    return encode(
-        {colour_rgb, 8, {}, image.width, image.height, image.pixels.data(), row_bytes, row_bytes});
+    return encode_png(image, fast);
+}
+
+std::string encode_png(const RgbImage& image, const PngCompression& compression) {
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
+    return encode({colour_rgb,
+                   8,
+                   {},
+                   image.width,
+                   PngRows(image.width, image.height, 8, 3, image.pixels.data(), stride)},
+                  compression);
 }
 
 std::string encode_png(const IndexedImage& image) {
     if (image.palette.empty() || image.palette.size() > 256) {
         throw std::invalid_argument("a PNG palette has 1 to 256 colours");
     }
-    const bool four_bits = image.palette.size() <= 16;
-    const std::size_t width = static_cast<std::size_t>(image.width);
-    return encode({colour_palette, static_cast<std::uint8_t>(four_bits ? 4 : 8), image.palette,
-                   image.width, image.height, image.pixels.data(), width,
-                   four_bits ? (width + 1) / 2 : width});
+    const int bits = image.palette.size() <= 16 ? 4 : 8;
+    return encode({colour_palette, static_cast<std::uint8_t>(bits), image.palette, image.width,
+                   PngRows(image.width, image.height, bits, 1, image.pixels.data(),
+                           static_cast<std::size_t>(image.width))},
+                  fast);
 }
 
 }  // namespace render

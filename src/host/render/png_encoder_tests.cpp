@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/render/png_encoder.h"
+#include "host/render/stored_deflate.h"
 
 namespace render {
 namespace {
@@ -38,22 +39,49 @@ std::uint8_t pattern(int x, int y, int c) {
     return static_cast<std::uint8_t>(x * 7 + y * 13 + c * 101 + (x * y >> 5));
 }
 
+RgbImage patterned(int width, int height) {
+    RgbImage image{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) image.pixels.push_back(pattern(x, y, c));
+        }
+    }
+    return image;
+}
+
 // Large images are compressed in strips on several threads: the joins
 // must not show.
 TEST(PngEncoder, RgbPixelsComeBackAsTheyWere) {
     for (const auto& [width, height] : {std::pair{5, 3}, {800, 600}}) {
-        RgbImage image{width, height, {}};
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                for (int c = 0; c < 3; ++c) image.pixels.push_back(pattern(x, y, c));
-            }
-        }
+        const RgbImage image = patterned(width, height);
         const std::string file = encode_png(image);
         EXPECT_EQ(depth_and_type(file), std::make_pair(8, PNG_COLOR_TYPE_RGB));
         const RgbImage decoded = decode(file);
         EXPECT_EQ(decoded.width, width);
         EXPECT_EQ(decoded.height, height);
         EXPECT_TRUE(decoded.pixels == image.pixels) << width << "x" << height;
+    }
+}
+
+// Each filter, in strips of a few rows (each strip's first row filtered
+// against the row above it, in the strip before), stored uncompressed. Four
+// values scattered: the Paeth predictor's ties, broken as the format says,
+// come often.
+TEST(PngEncoder, EveryFilterComesBackAsItWas) {
+    RgbImage image{37, 29, {}};
+    for (unsigned i = 0; i < 37 * 29 * 3; ++i) {
+        image.pixels.push_back(static_cast<std::uint8_t>((i * 2654435761u >> 20 & 3) * 85));
+    }
+    for (const PngFilter filter :
+         {PngFilter::none, PngFilter::sub, PngFilter::up, PngFilter::average, PngFilter::paeth}) {
+        const PngCompression stored{
+            500, [&](const PngRows& rows, int first, int end, bool last) {
+                const std::vector<std::uint8_t> filtered = rows.filtered(first, end, filter);
+                return DeflatedStrip{stored_deflate::compress(filtered, last),
+                                     stored_deflate::adler32(filtered), filtered.size()};
+            }};
+        const RgbImage decoded = decode(encode_png(image, stored));
+        EXPECT_TRUE(decoded.pixels == image.pixels) << static_cast<int>(filter);
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
-#include "host/render/png_encoder.h"
 #include "host/terminal/image_protocols.h"
+#include "host/terminal/picture_png.h"
+#include "host/terminal/symbol_rows.h"
 #include "host/terminal/terminfo.h"
 
 namespace host {
@@ -217,8 +219,8 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
     ChafaTermInfo* term = term_.get();
     std::string frame;
     const auto reset = [&](gchar* b) { return chafa_term_info_emit_reset_attributes(term, b); };
-    const auto cursor_to = [&](int row) {
-        append_sequence(frame, [&](gchar* b) {
+    const auto cursor_to = [&](std::string& out, int row) {
+        append_sequence(out, [&](gchar* b) {
             return chafa_term_info_emit_cursor_to_pos(term, b, place.column, row);
         });
     };
@@ -230,8 +232,8 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
     if (mode == CHAFA_PIXEL_MODE_KITTY || mode == CHAFA_PIXEL_MODE_ITERM2) {
         // The picture at its own size, compressed: the terminal scales it
         // to the cells.
-        const std::string png = render::encode_png(image);
-        cursor_to(place.row);
+        const std::string png = picture_png(image);
+        cursor_to(frame, place.row);
         // Where the cells' pixels are guessed, so is the placement's aspect.
         frame += mode == CHAFA_PIXEL_MODE_KITTY
                      ? kitty_image(png, place.columns, place.rows)
@@ -249,14 +251,30 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
     std::unique_ptr<ChafaCanvas, CanvasUnref> canvas(chafa_canvas_new(config.get()));
     chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, image.pixels.data(), image.width,
                                  image.height, image.width * 3);
-    const std::unique_ptr<GString, StringFree> printed(
-        chafa_canvas_print(canvas.get(), term_.get()));
-
-    frame.reserve(printed->len + place.rows * 16 + 32);
-    // chafa ends rows with a bare line feed: each row is placed instead.
+    // A row after the first starts where a carriage return and a line feed
+    // take the cursor, unless the picture is as wide as the terminal: one
+    // that wraps at once would be on the next row already.
+    const auto to_row = [&](std::string& out, int y) {
+        if (y > 0 && place.column + place.columns < size.columns) {
+            out += "\r\n";
+        } else {
+            cursor_to(out, place.row + y);
+        }
+    };
+    if (symbols) {
+        if (const std::optional<std::string> rows = symbol_rows(canvas.get(), term, to_row)) {
+            frame += *rows;
+            append_sequence(frame, reset);
+            return frame;
+        }
+    }
+    const std::unique_ptr<GString, StringFree> printed(chafa_canvas_print(canvas.get(), term));
+    frame.reserve(frame.size() + printed->len + place.rows * 16);
+    // chafa ends rows with a bare line feed, which need not go back to the
+    // first column: each row starts as above instead.
     std::string_view rows(printed->str, printed->len);
-    for (int row = place.row; !rows.empty(); ++row) {
-        cursor_to(row);
+    for (int row = 0; !rows.empty(); ++row) {
+        to_row(frame, row);
         const std::size_t end = symbols ? rows.find('\n') : std::string_view::npos;
         frame.append(rows.substr(0, end));
         rows.remove_prefix(end == std::string_view::npos ? rows.size() : end + 1);

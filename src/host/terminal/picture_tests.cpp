@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 #include "host/render/frame_image.h"
 #include "host/render/png_encoder.h"
 #include "host/terminal/picture.h"
+#include "host/terminal/picture_png.h"
+#include "host/terminal/terminal_model.h"
 #include "pc/hardware/video_adapter.h"
 
 namespace host {
@@ -73,21 +76,31 @@ std::size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The picture's rows at the top left, each under the one before, the rest
+// of the screen cleared in black whatever the terminal's background.
+// Narrower than the terminal, a row follows the one before by a line feed;
+// as wide, where a terminal may wrap at once, each is placed.
 TEST(Picture, SymbolRowsArePlacedEachWhereItGoes) {
     TermVariable term("xterm-256color");
     const PicturePainter painter(true);
-    const TerminalSize size{40, 12, 0, 0};
-    const std::string frame = painter.compose(stripes(64, 48), size);
-    const CellPlacement place = fit_picture(64, 48, size);
-    // A line feed would not go back to the first column.
-    EXPECT_EQ(frame.find('\n'), std::string::npos);
-    for (int row = 0; row < place.rows; ++row) {
-        EXPECT_EQ(count(frame, cursor_to(place.column, place.row + row)), 1u) << "row " << row;
+    for (const TerminalSize size : {TerminalSize{40, 12, 0, 0}, TerminalSize{20, 30, 0, 0}}) {
+        const std::string frame = painter.compose(stripes(64, 48), size);
+        const CellPlacement place = fit_picture(64, 48, size);
+        const bool full_width = place.columns == size.columns;
+        EXPECT_EQ(frame.find('\n') == std::string::npos, full_width) << size.columns;
+        EXPECT_EQ(count(frame, "\x1b[2J"), 1u);
+        TerminalModel screen(size.columns, size.rows);
+        screen.write(frame);
+        const TerminalModel::Cell black{" ", "", "5;16"};
+        for (int y = 0; y < size.rows; ++y) {
+            for (int x = 0; x < size.columns; ++x) {
+                const bool inside = x < place.columns && y < place.rows;
+                // The stripes are red and blue: no cell of them is black.
+                EXPECT_EQ(screen.at(x, y) == black, !inside)
+                    << x << "," << y << " of " << size.columns << "x" << size.rows;
+            }
+        }
     }
-    EXPECT_EQ(count(frame, "\x1b[2J"), 1u);
-    // Around the picture, black whatever the terminal's background.
-    EXPECT_EQ(count(frame, "\x1b[48;5;16m\x1b[2J"), 1u);
-    EXPECT_NE(frame.find("\xe2\x96"), std::string::npos) << "no block symbols";
 }
 
 TEST(Picture, GraphicsImageIsPlacedOnceAboveTheLastRow) {
@@ -178,6 +191,39 @@ render::RgbImage decode_png(const std::string& file) {
     return rgb;
 }
 
+// A gradient under fine noise, as a photograph's texture is, in 15-bit
+// colours as a HiColor frame has them.
+render::RgbImage textured(int width, int height) {
+    render::RgbImage image{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned hash =
+                static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+            hash = (hash ^ hash >> 13) * 0x5bd1e995u;
+            const int noise = static_cast<int>(hash >> 24 & 31) - 16;
+            for (const int value :
+                 {x * 255 / width, y * 255 / height, 255 - (x + y) * 127 / height}) {
+                const int five_bits = std::clamp(value + noise, 0, 255) >> 3;
+                image.pixels.push_back(static_cast<std::uint8_t>(five_bits << 3 | five_bits >> 2));
+            }
+        }
+    }
+    return image;
+}
+
+// A picture whose fast file is small goes as the recorder's file, at once;
+// a textured one, whose bytes are many on the line, compressed harder, its
+// pixels the same.
+TEST(Picture, ATexturedPictureIsSentSmallerThanTheRecordersFile) {
+    const render::RgbImage smooth = stripes(800, 600);
+    EXPECT_EQ(picture_png(smooth), render::encode_png(smooth));
+    const render::RgbImage texture = textured(800, 600);
+    const std::string recorded = render::encode_png(texture);
+    const std::string sent = picture_png(texture);
+    EXPECT_LT(sent.size(), recorded.size() * 8 / 10) << sent.size() << " of " << recorded.size();
+    EXPECT_TRUE(decode_png(sent).pixels == texture.pixels);
+}
+
 // `video` in the HiColor `mode`, each pixel differs from its neighbours
 // in each component.
 void fill_hicolor_screen(pc::VideoAdapter& video, WORD mode) {
@@ -226,10 +272,11 @@ TEST(Picture, KittyAndIterm2GetTheFrameAtItsOwnSize) {
             TermVariable term("xterm-256color");
             const std::string written = PicturePainter(true, form).compose(frame, size);
             const SentImage sent = sent_image(written, form);
-            EXPECT_EQ(sent.file, render::encode_png(frame)) << mode;
             const render::RgbImage decoded = decode_png(sent.file);
-            EXPECT_EQ(decoded.width, frame.width);
-            EXPECT_EQ(decoded.height, frame.height);
+            const render::RgbImage recorded = decode_png(render::encode_png(frame));
+            EXPECT_EQ(decoded.width, recorded.width);
+            EXPECT_EQ(decoded.height, recorded.height);
+            EXPECT_TRUE(decoded.pixels == recorded.pixels) << mode;
             EXPECT_TRUE(decoded.pixels == frame.pixels) << mode;
             EXPECT_TRUE(sent.before.ends_with(cursor_to(place.column, place.row))) << mode;
             const std::string cells = form == PictureForm::kitty
