@@ -20,14 +20,18 @@ AVX2 __m256i load_2x16(const BYTE* low, const BYTE* high) {
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
 }
 
-// Eight 3-byte pixels (24 bytes), each into a 32-bit lane of its own: the
-// first four from bytes 0 to 11, the last four from bytes 12 to 23 of a
-// load at byte 8, so that nothing past the pixels is read.
-AVX2 __m256i spread_3(const BYTE* at) {
+// Eight 3-byte pixels, each into a 32-bit lane of its own: four from
+// byte `low` of the row on, four from byte `high` on. Each half loads 16
+// bytes from 4 bytes before its pixels when `late`, so that a load at the
+// end of the row reads nothing past it.
+template <bool late>
+AVX2 __m256i spread_3(const BYTE* low, const BYTE* high) {
+    constexpr char f = late ? 4 : 0;
     const __m256i order =
-        _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                         4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
-    return _mm256_shuffle_epi8(load_2x16(at, at + 8), order);
+        _mm256_setr_epi8(f, f + 1, f + 2, -1, f + 3, f + 4, f + 5, -1, f + 6, f + 7, f + 8, -1,
+                         f + 9, f + 10, f + 11, -1, f, f + 1, f + 2, -1, f + 3, f + 4, f + 5, -1,
+                         f + 6, f + 7, f + 8, -1, f + 9, f + 10, f + 11, -1);
+    return _mm256_shuffle_epi8(load_2x16(low - f, high - f), order);
 }
 
 // HiColor of eight lanes of blue, green, red in their low three bytes; the
@@ -40,9 +44,14 @@ AVX2 __m256i hicolor_lanes(__m256i v) {
     return _mm256_madd_epi16(words, _mm256_set1_epi32(1 << 10 << 16 | 1));
 }
 
-// The low words of sixteen lanes, in order: the pack works within each half
-// of the register, the permute puts the quarters back in order.
+// The low words of sixteen lanes: the pack works within each half of the
+// register, so `a` holds the first and third quarter of the pixels.
 AVX2 __m256i low_words(__m256i a, __m256i b) {
+    return _mm256_packus_epi32(a, b);
+}
+
+// The same, from lanes in order: the permute puts the quarters back.
+AVX2 __m256i low_words_in_order(__m256i a, __m256i b) {
     return _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0b11'01'10'00);
 }
 
@@ -62,8 +71,8 @@ AVX2 int row_2(const BYTE* pixels, WORD* colors, int count) {
 AVX2 int row_3(const BYTE* pixels, WORD* colors, int count) {
     int i = 0;
     for (; i + step <= count; i += step, pixels += step * 3, colors += step) {
-        store(colors,
-              low_words(hicolor_lanes(spread_3(pixels)), hicolor_lanes(spread_3(pixels + 24))));
+        store(colors, low_words(hicolor_lanes(spread_3<false>(pixels, pixels + 24)),
+                                hicolor_lanes(spread_3<true>(pixels + 12, pixels + 36))));
     }
     return i;
 }
@@ -71,7 +80,8 @@ AVX2 int row_3(const BYTE* pixels, WORD* colors, int count) {
 AVX2 int row_4(const BYTE* pixels, WORD* colors, int count) {
     int i = 0;
     for (; i + step <= count; i += step, pixels += step * 4, colors += step) {
-        store(colors, low_words(hicolor_lanes(load(pixels)), hicolor_lanes(load(pixels + 32))));
+        store(colors,
+              low_words_in_order(hicolor_lanes(load(pixels)), hicolor_lanes(load(pixels + 32))));
     }
     return i;
 }
