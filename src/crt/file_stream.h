@@ -16,7 +16,7 @@ namespace crt {
 class FileStream {
   public:
     static constexpr int eof_value = -1;
-    static constexpr std::size_t buffer_size = 64 * 1024;
+    static constexpr std::size_t buffer_size = 128 * 1024;
 
     explicit FileStream(std::unique_ptr<pc::dos::FileHandle> handle);
     ~FileStream();
