@@ -19,6 +19,6 @@ count() {
 }
 
 awk -v w="$width" -v h="$height" -v viewer="$(count viewer)" -v stb="$(count stb)" 'BEGIN {
-    printf "instructions per %dx%d picture (callgrind): %.2f M (%.1f/pixel) | %.2f x stb_image (%.2f M, %.1f/pixel) | target at most 1 x stb_image\n",
+    printf "instructions per %dx%d picture (callgrind): %.2f M (%.1f/pixel) | %.2f x stb_image (%.2f M, %.1f/pixel) | target at most 0.4 x stb_image\n",
         w, h, viewer / 1e6, viewer / (w * h), viewer / stb, stb / 1e6, stb / (w * h)
 }'

@@ -67,7 +67,7 @@ class SummaryReporter : public MedianReporter {
             std::printf(
                 "display pass %s, from disk: %.2f ns/pixel | %.2f x stb_image (%.2f ns/pixel), "
                 "%.1f x reading and copying (%.2f ns/pixel) | target at most 0.7 x stb_image "
-                "and 5 x reading and copying\n",
+                "and 2 x reading and copying\n",
                 size.name().c_str(), v * ns, v / s, s * ns, v / l, l * ns);
         }
         for (int bits : other_depths) {

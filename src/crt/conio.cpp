@@ -44,8 +44,9 @@ BYTE* cell(int column, int row) {
 }
 
 void blank_row(int row) {
-    for (int column = active.left; column <= active.right; ++column) {
-        BYTE* c = cell(column, row);
+    // The cells of a row lie side by side: the screen is looked up once.
+    BYTE* c = cell(active.left, row);
+    for (int column = active.left; column <= active.right; ++column, c += 2) {
         c[0] = ' ';
         c[1] = attribute;
     }

@@ -48,6 +48,14 @@ std::size_t FileStream::read(BYTE* out, std::size_t size) {
     return done;
 }
 
+const BYTE* FileStream::take(std::size_t size) {
+    if (next_ == end_ && !fill()) return nullptr;
+    if (static_cast<std::size_t>(end_ - next_) < size) return nullptr;
+    const BYTE* at = next_;
+    next_ += size;
+    return at;
+}
+
 bool FileStream::fill() {
     // Both indicators are sticky: once set, the handle is not asked again.
     if (eof_ || error_) {

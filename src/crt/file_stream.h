@@ -16,7 +16,7 @@ namespace crt {
 class FileStream {
   public:
     static constexpr int eof_value = -1;
-    static constexpr std::size_t buffer_size = 64 * 1024;
+    static constexpr std::size_t buffer_size = 128 * 1024;
 
     explicit FileStream(std::unique_ptr<pc::dos::FileHandle> handle);
     ~FileStream();
@@ -31,6 +31,10 @@ class FileStream {
     // with one read of the handle at a time. Fewer at the end of the file,
     // and when a read fails: then only the bytes read before the failure.
     std::size_t read(BYTE* out, std::size_t size);
+    // The next `size` bytes where the buffer holds them all (an empty buffer
+    // is refilled first): the stream moves past them, and they stay there
+    // until its next read. nullptr, with nothing read, where it holds fewer.
+    const BYTE* take(std::size_t size);
     // Pushes one byte back, as the C library's ungetc: the next read returns
     // it. Only a byte just read can go back; eof_value never does.
     int ungetc(int c) {

@@ -182,6 +182,25 @@ TEST(FileStream, ABlockReadThatFailsReturnsWhatCameBefore) {
     EXPECT_EQ(f.stream.getc(), FileStream::eof_value);
 }
 
+TEST(FileStream, TakesOnlyWhatTheBufferHoldsWhole) {
+    Fixture f({{counting_bytes(5, 0)}, {counting_bytes(4, 5)}});
+    const std::vector<BYTE> expected = counting_bytes(9);
+    const BYTE* at = f.stream.take(3);  // the empty buffer is filled first
+    ASSERT_NE(at, nullptr);
+    EXPECT_TRUE(std::equal(at, at + 3, expected.begin()));
+    EXPECT_EQ(f.stream.take(3), nullptr);  // two bytes held: nothing taken
+    BYTE got[3] = {};
+    EXPECT_EQ(f.stream.read(got, 3), 3u);  // read across the refill instead
+    EXPECT_EQ(got[0], expected[3]);
+    EXPECT_EQ(got[2], expected[5]);
+    at = f.stream.take(3);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at[2], expected[8]);
+    EXPECT_EQ(f.reads, 2);
+    EXPECT_EQ(f.stream.take(1), nullptr);  // the end
+    EXPECT_TRUE(f.stream.eof());
+}
+
 TEST(FileStream, UngetcAtTheBufferStartAndAfterARefill) {
     Fixture f({{{0x01, 0x02}}, {{0x03, 0x04}}});
     EXPECT_EQ(f.stream.ungetc(0x55), FileStream::eof_value);  // nothing read yet

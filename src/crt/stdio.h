@@ -24,6 +24,11 @@ inline int getw(FILE* stream) {
 }
 // Reads up to `count` items of `size` bytes; returns the whole items read.
 std::size_t fread(void* buffer, std::size_t size, std::size_t count, FILE* stream);
+// The next `size` bytes of the stream where its buffer holds them, read
+// without a copy (see FileStream::take); nullptr where fread must read them.
+inline const BYTE* fread_in_place(std::size_t size, FILE* stream) {
+    return stream->take(size);
+}
 inline int feof(FILE* stream) {
     return stream->eof() ? 1 : 0;
 }

@@ -45,16 +45,21 @@ inline void plot(WORD x, WORD y, WORD color) {
     window[static_cast<WORD>(offset + 1)] = static_cast<BYTE>(color >> 8);
 }
 
+// The widest row of a mode, in pixels.
+inline constexpr int MAX_ROW_PIXELS = 800;
+
+// The vector registers HiColor_Row converts in: 256 bits where the processor
+// has AVX2, else 128; set as the program loads, and by tests to cover both.
+extern int Row_Vector_Bits;
+
 // HiColor for a row of `count` pixels as a file holds them, `bytes` each
 // (2: 5:5:5 already, the attribute bit dropped; 3: blue, green, red; 4: and
-// alpha, not shown). Works in steps of row_step pixels: `pixels` must hold
-// at least row_pad bytes more than a whole number of steps, and `colors` a
-// whole number of steps.
-inline constexpr int row_step = 8;
-inline constexpr int row_pad = 16;
+// alpha, not shown). Reads and writes exactly the row: the whole steps of
+// the vector registers first, the few pixels after them one at a time.
 void HiColor_Row(const BYTE* pixels, WORD* colors, int count, int bytes);
 
-// Writes `count` pixels of row y from column x on, as plot would one after
-// the other: left to right, or right to left when `backwards`, so that the
-// bank switches come in the same order.
-void plot_row(WORD x, WORD y, const WORD* colors, WORD count, int backwards);
+// Draws `count` pixels of row y as a file holds them (as HiColor_Row takes
+// them) from column x on, as plot would one after the other: left to right,
+// or, when `backwards`, the first of them at the right end and the bank
+// switches in that order.
+void plot_file_row(WORD x, WORD y, const BYTE* pixels, WORD count, int bytes, int backwards);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "program/plothi.h"
 #include "viewer_harness.h"
 
@@ -20,6 +23,35 @@ TEST(HiColor, PacksFiveBitsOfEachComponent) {
         EXPECT_EQ(HiColor(v, 0, 0), (v >> 3) << 10);
         EXPECT_EQ(HiColor(0, v, 0), (v >> 3) << 5);
         EXPECT_EQ(HiColor(0, 0, v), v >> 3);
+    }
+}
+
+// Every width up to a few steps of the widest vectors, each pixel size: the
+// row is read from the end of its buffer, so that AddressSanitizer sees a
+// read past it, and the colours are checked against the plain rule with a
+// guard after them that must stay.
+TEST(HiColorRow, ConvertsExactlyTheRowAsThePlainRule) {
+    std::mt19937 random(1224);
+    for (int vector_bits : testing_support::row_vector_widths()) {
+        for (int bytes : {2, 3, 4}) {
+            for (int count = 0; count <= 70; ++count) {
+                SCOPED_TRACE(testing::Message() << vector_bits << "-bit vectors, " << bytes
+                                                << " bytes, " << count << " pixels");
+                LoadedProgram program;
+                Row_Vector_Bits = vector_bits;
+                std::vector<BYTE> file(count * bytes);
+                for (BYTE& b : file) b = static_cast<BYTE>(random());
+                std::vector<WORD> colors(count + 1, 0xBEEF);
+                HiColor_Row(file.data(), colors.data(), count, bytes);
+                for (int i = 0; i < count; ++i) {
+                    const BYTE* p = &file[i * bytes];
+                    const WORD expected =
+                        bytes == 2 ? (p[0] | p[1] << 8) & 0x7FFF : HiColor(p[2], p[1], p[0]);
+                    ASSERT_EQ(colors[i], expected) << "pixel " << i;
+                }
+                EXPECT_EQ(colors[count], 0xBEEF);
+            }
+        }
     }
 }
 

@@ -1,6 +1,5 @@
 #include "program/velmoq.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -16,9 +15,7 @@ namespace {
 constexpr int KEY_ESC = 27;
 constexpr BYTE TOP_LEFT_ORIGIN = 0b0010'0000;  // image descriptor bits
 constexpr BYTE RIGHT_TO_LEFT = 0b0001'0000;
-constexpr int MAX_ROW_PIXELS = 800;
 constexpr int MAX_ROW_BYTES = MAX_ROW_PIXELS * 4;
-static_assert(MAX_ROW_PIXELS % row_step == 0);
 
 void show_header(const TGA* tga) {
     cprintf("\n\r  Header Description for Selected File");
@@ -51,37 +48,35 @@ void skip_to_pixels(crt::FILE* fptr, const TGA* tga) {
     while (--skip > 0 && !crt::feof(fptr) && !crt::ferror(fptr)) crt::fgetc(fptr);
 }
 
-// Draws the pixels from the stream, a row at a time. A read error stops the
-// drawing after the whole pixels read before it; bytes missing at the end of
-// the file read as 255 and draw white.
+// Draws the pixels from the stream, a row at a time: from the stream's
+// buffer where it holds the whole row, else read into a row buffer. A read
+// error stops the drawing after the whole pixels read before it; bytes
+// missing at the end of the file read as 255 and draw white.
 void draw(crt::FILE* fptr, const TGA* tga, int bytes) {
     const int origin_at_top = tga->ImageDesc & TOP_LEFT_ORIGIN;
     const int right_to_left = tga->ImageDesc & RIGHT_TO_LEFT;
     const WORD xsize = tga->XSize;
     const WORD ysize = tga->YSize;
     const std::size_t row_bytes = static_cast<std::size_t>(xsize) * bytes;
-    BYTE pixels[MAX_ROW_BYTES + row_pad];
-    WORD colors[MAX_ROW_PIXELS];
+    BYTE pixels[MAX_ROW_BYTES];
     WORD row, Y, count;
 
     for (row = 0; row < ysize; row++) {
         Y = origin_at_top ? row : ysize - 1 - row;
-        const std::size_t got = crt::fread(pixels, 1, row_bytes, fptr);
+        const BYTE* from = crt::fread_in_place(row_bytes, fptr);
         count = xsize;
-        if (got < row_bytes) {
-            if (crt::ferror(fptr)) {
-                count = static_cast<WORD>(got / bytes);
-            } else {
-                std::memset(pixels + got, 255, row_bytes - got);
+        if (from == nullptr) {
+            from = pixels;
+            const std::size_t got = crt::fread(pixels, 1, row_bytes, fptr);
+            if (got < row_bytes) {
+                if (crt::ferror(fptr)) {
+                    count = static_cast<WORD>(got / bytes);
+                } else {
+                    std::memset(pixels + got, 255, row_bytes - got);
+                }
             }
         }
-        HiColor_Row(pixels, colors, count, bytes);
-        if (right_to_left) {
-            std::reverse(colors, colors + count);
-            plot_row(xsize - count, Y, colors, count, 1);
-        } else {
-            plot_row(0, Y, colors, count, 0);
-        }
+        plot_file_row(right_to_left ? xsize - count : 0, Y, from, count, bytes, right_to_left);
         if (count < xsize) break;
     }
 }

@@ -95,8 +95,9 @@ Drawn through_plot(const Picture& p) {
     return drawn(program);
 }
 
-Drawn through_display_pass(const Picture& p) {
+Drawn through_display_pass(const Picture& p, int vector_bits) {
     LoadedProgram program;
+    Row_Vector_Bits = vector_bits;
     crt::FileStream stream(std::make_unique<MemoryHandle>(p.file, p.piece, p.fail_at));
     TGA tga;
     read_header(&stream, &tga);
@@ -142,9 +143,12 @@ TEST(DisplayPass, DrawsRowsExactlyAsPlotDrawsEachPixel) {
                                  << " bits, descriptor " << p.descriptor << ", ending " << ending
                                  << " at " << somewhere << ", pieces of " << p.piece);
                     const Drawn expected = through_plot(p);
-                    const Drawn actual = through_display_pass(p);
-                    EXPECT_EQ(actual.banks, expected.banks);
-                    EXPECT_TRUE(actual.memory == expected.memory);
+                    for (int vector_bits : testing_support::row_vector_widths()) {
+                        SCOPED_TRACE(testing::Message() << vector_bits << "-bit vectors");
+                        const Drawn actual = through_display_pass(p, vector_bits);
+                        EXPECT_EQ(actual.banks, expected.banks);
+                        EXPECT_TRUE(actual.memory == expected.memory);
+                    }
                 }
             }
         }

@@ -29,12 +29,12 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = {".cpp", ".h"}
 
 # Standard headers the program may use: the language's support, containers,
-# strings and algorithms. Not <cstdio>, <cstdlib>, <iostream>, <fstream>,
+# strings and algorithms, and the compiler's vector intrinsics. Not <cstdio>, <cstdlib>, <iostream>, <fstream>,
 # <filesystem>, <chrono>, <ctime>, <thread>, <csignal>, <random>, ...
 COMPUTATION = set("""
     algorithm array bit bitset cassert cctype cerrno cfloat charconv cinttypes
     climits cmath compare concepts cstdarg cstddef cstdint cstring deque
-    exception functional initializer_list iterator limits list map memory new
+    exception immintrin.h functional initializer_list iterator limits list map memory new
     numbers numeric optional ranges ratio set span stdexcept string string_view
     tuple type_traits typeinfo unordered_map unordered_set utility variant
     vector version

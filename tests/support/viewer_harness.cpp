@@ -16,6 +16,7 @@
 #include "host/recorder/recording_host.h"
 #include "host/render/frame_image.h"
 #include "host/run/run.h"
+#include "program/hicolor_avx2.h"
 
 namespace testing_support {
 
@@ -48,6 +49,11 @@ std::vector<REGS> LoadedProgram::vbe_calls(BYTE function) const {
         }
     }
     return calls;
+}
+
+std::vector<int> row_vector_widths() {
+    if (avx2_at_hand()) return {128, 256};
+    return {128};
 }
 
 ViewerRun run_viewer(std::string_view keys, const std::function<void(pc::Machine&)>& setup,

@@ -67,6 +67,10 @@ struct LoadedProgram {
     std::vector<REGS> vbe_calls(BYTE function) const;
 };
 
+// The widths of vector registers (Row_Vector_Bits) this processor can
+// convert rows in: each is tested.
+std::vector<int> row_vector_widths();
+
 // Runs the viewer on a fresh machine, headless, with the key script `keys`.
 // `setup` may prepare the machine first (refuse a mode, ...); `on_wait` is
 // called with each screen's number (from 1) as the program starts waiting
