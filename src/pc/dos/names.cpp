@@ -73,6 +73,13 @@ class KeyTable {
         return {&slot.value, added};
     }
 
+    bool contains(const Key& key) const { return !find(slots_, words_of(key)).words.free(); }
+
+    // Starts fetching the slot where `key` would be looked up.
+    void prefetch(const Key& key) const {
+        __builtin_prefetch(&slots_[hash(words_of(key)) & (slots_.size() - 1)]);
+    }
+
   private:
     // A key as two words, compared and hashed without a call.
     struct Words {
@@ -109,7 +116,8 @@ class KeyTable {
     }
 
     // The slot of `words`, or the free one where they would go.
-    static Slot& find(std::vector<Slot>& slots, const Words& words) {
+    template <typename Slots>  // const or not
+    static auto& find(Slots& slots, const Words& words) {
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = hash(words) & mask;; i = (i + 1) & mask) {
             if (slots[i].words == words || slots[i].words.free()) return slots[i];
@@ -191,10 +199,15 @@ AliasStem alias_stem(std::string_view name) {
 // its digits not known to be taken, so that a directory of many long names
 // alike is aliased in time linear in its size (a counter for each stem
 // alone would try again every number the stem's neighbours took).
+//
+// An alias is never one handed out before, since its family's counter has
+// passed every number of those (BASE~N.EXT names its family: N is what
+// follows the last '~'). So only the names the directory claimed as they
+// are can take an alias away, and of those only the ones with a '~'.
 class AliasMaker {
   public:
-    AliasMaker(KeyTable<NoValue>& taken, std::size_t aliases)
-        : taken_(taken), next_number_(aliases) {}
+    explicit AliasMaker(const KeyTable<NoValue>& claimed_with_tilde)
+        : claimed_(claimed_with_tilde) {}
 
     ShortName alias(std::string_view real_name) {
         const AliasStem stem = alias_stem(real_name);
@@ -207,7 +220,7 @@ class AliasMaker {
             number = std::max(number, first);
             for (; number < past; ++number) {
                 const ShortName candidate = numbered(prefix, extension, number);
-                if (taken_.insert(candidate.bytes()).second) {
+                if (!claimed_.contains(candidate.bytes())) {
                     ++number;
                     return candidate;
                 }
@@ -245,8 +258,8 @@ class AliasMaker {
         return ShortName(name.view());
     }
 
-    KeyTable<NoValue>& taken_;
-    KeyTable<unsigned> next_number_;
+    const KeyTable<NoValue>& claimed_;
+    KeyTable<unsigned> next_number_{0};
 };
 
 void fill_field(std::string_view text, char* field, std::size_t width) {
@@ -303,24 +316,35 @@ std::string dos_upper(std::string_view text) {
 
 std::vector<ShortName> short_names(std::span<const std::string_view> sorted_real_names) {
     std::vector<ShortName> result(sorted_real_names.size());
-    // Each real name takes one 8.3 name.
-    KeyTable<NoValue> taken(sorted_real_names.size());
-
     // Every valid name claims its own first, so no alias can take it away.
-    std::vector<std::size_t> aliased;
+    // Each is upper-cased beforehand, so that the table's slot of the name
+    // some way ahead can be fetched while this one is looked up: in a big
+    // folder each lookup is a slot elsewhere in a table of megabytes.
+    std::vector<bool> valid(sorted_real_names.size());
+    std::size_t valid_names = 0;
     for (std::size_t i = 0; i < sorted_real_names.size(); ++i) {
         const std::string_view name = sorted_real_names[i];
-        if (is_short_name(name)) {
-            Key shown{};
-            std::transform(name.begin(), name.end(), shown.begin(), upper);
-            if (taken.insert(shown).second) {
-                result[i] = ShortName(std::string_view(shown.data(), name.size()));
-                continue;
-            }
+        valid[i] = is_short_name(name);
+        if (valid[i]) {
+            result[i] = ShortName(dos_upper(name));
+            ++valid_names;
         }
-        aliased.push_back(i);
     }
-    AliasMaker maker(taken, aliased.size());
+    KeyTable<NoValue> claimed(valid_names);
+    KeyTable<NoValue> claimed_with_tilde(0);
+    constexpr std::size_t ahead = 64;
+    std::vector<std::size_t> aliased;
+    for (std::size_t i = 0; i < sorted_real_names.size(); ++i) {
+        if (i + ahead < valid.size() && valid[i + ahead]) {
+            claimed.prefetch(result[i + ahead].bytes());
+        }
+        if (!valid[i] || !claimed.insert(result[i].bytes()).second) {
+            aliased.push_back(i);
+        } else if (result[i].view().find('~') != std::string_view::npos) {
+            claimed_with_tilde.insert(result[i].bytes());
+        }
+    }
+    AliasMaker maker(claimed_with_tilde);
     for (std::size_t i : aliased) {
         result[i] = maker.alias(sorted_real_names[i]);
     }
