@@ -4,14 +4,17 @@
 // least a program can do for that menu: read the names, sort them, and
 // look at the files until it has the first 120 pictures. The three are
 // measured in turn in each round, so that a change in the machine's load
-// meets all of them; each figure is the median of the rounds, each ratio
-// the median of the rounds' ratios.
+// meets all of them, each round starting with the next of them, so that
+// none always comes after the same one; each figure is the median of the
+// rounds, each ratio the median of the rounds' ratios.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -71,14 +74,22 @@ int main(int argc, char** argv) {
     fill_short_names(short_names.path());
     fill_stems(long_names.path());
     Rounds rounds;
-    benchmark::RegisterBenchmark("menu_rounds",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         rounds.least.push_back(least(short_names));
-                                         rounds.short_names.push_back(to_menu(short_names));
-                                         rounds.stems.push_back(to_menu(long_names));
-                                     }
-                                 })
+    benchmark::RegisterBenchmark(
+        "menu_rounds",
+        [&](benchmark::State& state) {
+            const std::function<void()> sides[] = {
+                [&] { rounds.least.push_back(least(short_names)); },
+                [&] { rounds.short_names.push_back(to_menu(short_names)); },
+                [&] { rounds.stems.push_back(to_menu(long_names)); },
+            };
+            std::size_t round = 0;
+            for (auto _ : state) {
+                for (std::size_t i = 0; i < std::size(sides); ++i) {
+                    sides[(round + i) % std::size(sides)]();
+                }
+                ++round;
+            }
+        })
         ->Iterations(9)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

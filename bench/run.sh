@@ -2,11 +2,11 @@
 # Builds the benchmarks and prints every performance figure of VELMOQ on
 # this machine, each with its ratio and its target: the display pass beside
 # stb_image and the bare read and copy (time and instructions), the menu
-# of a folder of 100,000 pictures beside the least work for it, the
-# process's start-up beside a small C program decoding the same picture
-# (hyperfine), the picture on the screen of the window (Xvfb) and of the
-# terminal beside chafa's own command, and the CPU used while it waits; at
-# the end all of them again, one line each. A part that cannot measure
+# of a folder of 100,000 pictures beside the least work for it (time and
+# instructions), the process's start-up beside a small C program decoding
+# the same picture (hyperfine), the picture on the screen of the window
+# (Xvfb) and of the terminal beside chafa's own command, and the CPU used
+# while it waits; at the end all of them again, one line each. A part that cannot measure
 # says so ("could not run") and the others still run.
 # Usage: bench/run.sh   (builds into build-bench/: CMake preset "bench";
 # needs hyperfine, valgrind, Xvfb, xdotool, tmux, chafa and python3)
@@ -106,6 +106,7 @@ part() {
 
     echo "== the menu of a folder of 100,000 pictures (rounds of 9)"
     part "$build/bench/velmoq_listing_bench"
+    part bench/listing_instructions.sh "$build"
 
     echo "== instructions (callgrind)"
     part bench/instructions.sh "$build" 800 600
