@@ -331,7 +331,7 @@ std::vector<ShortName> short_names(std::span<const std::string_view> sorted_real
         }
     }
     KeyTable<NoValue> claimed(valid_names);
-    KeyTable<NoValue> claimed_with_tilde(0);
+    KeyTable<NoValue> claimed_with_tilde(0);  // those an alias BASE~N.EXT could be
     constexpr std::size_t ahead = 64;
     std::vector<std::size_t> aliased;
     for (std::size_t i = 0; i < sorted_real_names.size(); ++i) {
