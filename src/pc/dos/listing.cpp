@@ -48,14 +48,15 @@ SortedName sorted_name(std::size_t offset, std::string_view name) {
 bool before(const SortedName& a, const SortedName& b, const char* names) {
     if (a.first != b.first) return a.first < b.first;
     if (a.second != b.second) return a.second < b.second;
-    // Equal prefixes of a name shorter than its prefix end in zeros, which
-    // no name holds: the other name is the same.
-    if (a.size <= SortedName::prefix) return false;
-    const std::string_view rest_a(names + a.offset + SortedName::prefix,
-                                  a.size - SortedName::prefix);
-    const std::string_view rest_b(names + b.offset + SortedName::prefix,
-                                  b.size - SortedName::prefix);
-    return rest_a < rest_b;
+    // The prefixes are the same: a name no longer than its prefix has no
+    // rest, and comes first.
+    const auto rest = [names](const SortedName& name) {
+        constexpr std::size_t prefix = SortedName::prefix;
+        return name.size <= prefix
+                   ? std::string_view{}
+                   : std::string_view(names + name.offset + prefix, name.size - prefix);
+    };
+    return rest(a) < rest(b);
 }
 
 }  // namespace

@@ -131,6 +131,14 @@ TEST_F(DosListing, SortsByBytesAsStringsCompare) {
         "twenty-four-bytes-name-0",
         "twenty-four-bytes-name-10",
     };
+    // Names of exactly 16 bytes, each beside a longer one that starts with
+    // it: enough of them that no order the folder happens to give can put
+    // them right by chance.
+    for (char c = 'a'; c <= 'z'; ++c) {
+        const std::string sixteen = std::string("exactly-16-byte") + c;
+        names.push_back(sixteen);
+        names.push_back(sixteen + ".tga");
+    }
     for (const std::string& name : names) write(name);
     std::sort(names.begin(), names.end());
     const Listing listing(folder());
