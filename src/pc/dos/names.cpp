@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,12 +38,34 @@ bool allowed(char c) {
     return allowed_bytes[static_cast<unsigned char>(c)];
 }
 
-bool all_allowed(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return allowed(c); });
-}
-
 bool is_continuation(unsigned char byte) {
     return (byte & 0b1100'0000) == 0b1000'0000;
+}
+
+// `name` upper-cased, when it is a valid 8.3 name as it stands: one pass
+// over it, for each of a big folder's names.
+std::optional<ShortName> valid_short_name(std::string_view name) {
+    if (name.size() > max_base + 1 + max_extension) {
+        return std::nullopt;
+    }
+    ShortName::Bytes shown{};
+    std::size_t base = 0, extension = 0;
+    bool dotted = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '.' && !dotted) {
+            dotted = true;
+        } else if (!allowed(c)) {
+            return std::nullopt;  // a second dot too
+        } else {
+            ++(dotted ? extension : base);
+        }
+        shown[i] = upper(c);
+    }
+    if (base == 0 || base > max_base || extension > max_extension || (dotted && extension == 0)) {
+        return std::nullopt;
+    }
+    return ShortName(std::string_view(shown.data(), name.size()));
 }
 
 // Up to 16 bytes, padded with zeros; none is all zeros.
@@ -296,16 +319,7 @@ std::string_view ShortName::view() const {
 }
 
 bool is_short_name(std::string_view name) {
-    const std::size_t dot = name.find('.');
-    const std::string_view base = name.substr(0, dot);
-    if (base.empty() || base.size() > max_base || !all_allowed(base)) {
-        return false;
-    }
-    if (dot == std::string_view::npos) {
-        return true;
-    }
-    const std::string_view extension = name.substr(dot + 1);
-    return !extension.empty() && extension.size() <= max_extension && all_allowed(extension);
+    return valid_short_name(name).has_value();
 }
 
 std::string dos_upper(std::string_view text) {
@@ -323,10 +337,9 @@ std::vector<ShortName> short_names(std::span<const std::string_view> sorted_real
     std::vector<bool> valid(sorted_real_names.size());
     std::size_t valid_names = 0;
     for (std::size_t i = 0; i < sorted_real_names.size(); ++i) {
-        const std::string_view name = sorted_real_names[i];
-        valid[i] = is_short_name(name);
-        if (valid[i]) {
-            result[i] = ShortName(dos_upper(name));
+        if (const std::optional<ShortName> shown = valid_short_name(sorted_real_names[i])) {
+            valid[i] = true;
+            result[i] = *shown;
             ++valid_names;
         }
     }
