@@ -233,8 +233,8 @@ class Folder {
     }
 
     // Changes the folder between one find-next and the next, as the next
-    // byte says: an entry removed, a file added, a file made a folder, a
-    // link added, or nothing. Whether it did.
+    // byte says: an entry removed, a file added, an entry made an empty
+    // folder, a link added, or nothing. Whether it did.
     bool change(const Place& place) {
         Entries& entries = *place.entries;
         switch (steps_.byte() % 8) {
