@@ -4,24 +4,21 @@
 // least a program can do for that menu: read the names, sort them, and
 // look at the files until it has the first 120 pictures. The three are
 // measured in turn in each round, so that a change in the machine's load
-// meets all of them; each figure is the median of the rounds, each ratio
-// the median of the rounds' ratios.
+// meets all of them, each round starting with the next of them, so that
+// none always comes after the same one; each figure is the median of the
+// rounds, each ratio the median of the rounds' ratios.
 
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
-#include "bench/whole_runs.h"
+#include "bench/listing_folders.h"
 #include "program/find_fil.h"
 #include "scratch_dir.h"
 
@@ -30,66 +27,9 @@ namespace {
 using testing_support::ScratchDir;
 using Clock = std::chrono::steady_clock;
 
-constexpr int folder_size = 100'000;
-constexpr int stems = 1'000;
-constexpr int names_per_stem = folder_size / stems;
-
-// Empty files: the menu reads none of them.
-void touch(const ScratchDir& dir, const char* name) {
-    if (!std::ofstream(dir.path() / name)) throw std::runtime_error("cannot make a file");
-}
-
-void fill_short_names(const ScratchDir& dir) {
-    for (int i = 0; i < folder_size; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "p%05d.tga", i);
-        touch(dir, name);
-    }
-}
-
-// "picaaa 00.tga" to "picblm 99.tga".
-void fill_stems(const ScratchDir& dir) {
-    for (int stem = 0; stem < stems; ++stem) {
-        for (int i = 0; i < names_per_stem; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "pic%c%c%c %02d.tga", 'a' + stem / 676,
-                          'a' + stem / 26 % 26, 'a' + stem % 26, i);
-            touch(dir, name);
-        }
-    }
-}
-
-bool is_picture_name(const std::string& name) {
-    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".tga") == 0;
-}
-
-// The least work for the menu of `folder`: every name read and sorted, and
-// the files looked at in that order until the first MAX_FILES pictures.
-int least_listing(const std::string& folder) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) throw std::runtime_error("cannot open the folder");
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    }
-    std::sort(names.begin(), names.end());
-    int found = 0;
-    for (const std::string& name : names) {
-        struct stat status;
-        if (is_picture_name(name) && fstatat(dirfd(dir), name.c_str(), &status, 0) == 0 &&
-            S_ISREG(status.st_mode) && ++found == MAX_FILES) {
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
 // Seconds from the start of a headless run into `dir` until its menu shows.
 double to_menu(const ScratchDir& dir) {
-    const std::string keys = dir.typed() + "\r";
-    const TimedRun run = timed_run(keys + "\x1b");
-    return run.screens.at(keys.size() + 1).count() * 1e-9;
+    return static_cast<double>(menu_of(dir.typed())) * 1e-9;
 }
 
 double least(const ScratchDir& dir) {
@@ -131,17 +71,25 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const ScratchDir short_names, long_names;
-    fill_short_names(short_names);
-    fill_stems(long_names);
+    fill_short_names(short_names.path());
+    fill_stems(long_names.path());
     Rounds rounds;
-    benchmark::RegisterBenchmark("menu_rounds",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         rounds.least.push_back(least(short_names));
-                                         rounds.short_names.push_back(to_menu(short_names));
-                                         rounds.stems.push_back(to_menu(long_names));
-                                     }
-                                 })
+    benchmark::RegisterBenchmark(
+        "menu_rounds",
+        [&](benchmark::State& state) {
+            const std::function<void()> sides[] = {
+                [&] { rounds.least.push_back(least(short_names)); },
+                [&] { rounds.short_names.push_back(to_menu(short_names)); },
+                [&] { rounds.stems.push_back(to_menu(long_names)); },
+            };
+            std::size_t round = 0;
+            for (auto _ : state) {
+                for (std::size_t i = 0; i < std::size(sides); ++i) {
+                    sides[(round + i) % std::size(sides)]();
+                }
+                ++round;
+            }
+        })
         ->Iterations(9)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

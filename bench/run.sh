@@ -2,13 +2,14 @@
 # Builds the benchmarks and prints every performance figure of VELMOQ on
 # this machine, each with its ratio and its target: the display pass beside
 # stb_image and the bare read and copy (time and instructions), the menu
-# of a folder of 100,000 pictures beside the least work for it, the
-# process's start-up beside small C programs that decode the same picture
-# or only read it and copy one frame (hyperfine), the picture on the screen
-# of the window (Xvfb) and of the terminal beside chafa's own command, the
-# bytes of the terminal's picture in each form beside chafa's, and the CPU
-# used while it waits; at the end all of them again, one line each. A part
-# that cannot measure says so ("could not run") and the others still run.
+# of a folder of 100,000 pictures beside the least work for it (time and
+# instructions), the process's start-up beside small C programs that decode
+# the same picture or only read it and copy one frame (hyperfine), the
+# picture on the screen of the window (Xvfb) and of the terminal beside
+# chafa's own command, the bytes of the terminal's picture in each form
+# beside chafa's, and the CPU used while it waits; at the end all of them
+# again, one line each. A part that cannot measure says so ("could not
+# run") and the others still run.
 # Usage: bench/run.sh   (builds into build-bench/: CMake preset "bench";
 # needs hyperfine, valgrind, Xvfb, xdotool, tmux, chafa and python3)
 set -euo pipefail
@@ -110,6 +111,7 @@ part() {
 
     echo "== the menu of a folder of 100,000 pictures (rounds of 9)"
     part "$build/bench/velmoq_listing_bench"
+    part bench/listing_instructions.sh "$build"
 
     echo "== instructions (callgrind)"
     part bench/instructions.sh "$build" 800 600

@@ -1,10 +1,8 @@
 #include "fuzz/fuzz_pass.h"
 
 #include <png.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -13,17 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fault.h"
 #include "fuzz/show_bytes.h"
 #include "host/headless/key_script.h"
 #include "host/recorder/recording_host.h"
 #include "pc/dos/names.h"
 
 namespace {
-
-[[noreturn]] void fault(const std::string& what) {
-    std::fprintf(stderr, "fuzz pass: %s\n", what.c_str());
-    std::abort();
-}
 
 std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -113,17 +107,6 @@ void check_short_names(std::string_view bytes) {
 
 }  // namespace
 
-FuzzPass::FuzzPass() {
-    std::string path = (std::filesystem::temp_directory_path() / "velmoq-fuzz-XXXXXX").string();
-    if (mkdtemp(path.data()) == nullptr) fault("no scratch folder");
-    scratch_ = path;
-}
-
-FuzzPass::~FuzzPass() {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_, ignored);
-}
-
 void FuzzPass::run(const std::uint8_t* data, std::size_t size) {
     // The screen is recorded for one input in eight, chosen by the image ID
     // length's low bits, which the fuzzer turns both ways: encoding and
@@ -131,9 +114,9 @@ void FuzzPass::run(const std::uint8_t* data, std::size_t size) {
     const bool recorded = size > 0 && (data[0] & 7) == 0;
     show_bytes(data, size, [this, recorded](const pc::VideoAdapter& video) {
         if (!recorded) return;
-        host::DirectoryRecorder record(scratch_, font_);
+        host::DirectoryRecorder record(scratch_.path(), font_);
         record(video);
-        check_recorded(scratch_);
+        check_recorded(scratch_.path());
     });
     if (size == 0) return;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 
+#include "fuzz/scratch.h"
 #include "host/render/console_font.h"
 
 // One input through everything the fuzz target tries it on:
@@ -17,14 +17,9 @@
 // A fault is said on standard error and aborts, for the fuzzer to keep.
 class FuzzPass {
   public:
-    FuzzPass();  // a scratch folder of its own, removed after
-    ~FuzzPass();
-    FuzzPass(const FuzzPass&) = delete;
-    FuzzPass& operator=(const FuzzPass&) = delete;
-
     void run(const std::uint8_t* data, std::size_t size);
 
   private:
-    std::filesystem::path scratch_;
+    Scratch scratch_;  // the recorder's folder
     render::ConsoleFont font_;
 };

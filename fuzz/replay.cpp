@@ -1,7 +1,8 @@
 // Passes each file named on the command line (or each file of a directory
-// named there) through what the fuzz target tries it on: the inputs the fuzzer once found
-// faults with, replayed in every build, under the sanitizers where the
-// build has them.
+// named there) through what the fuzz targets try it on, as a picture and as
+// a folder: the inputs the fuzzers once found faults with, and the folders'
+// seeds, replayed in every build, under the sanitizers where the build has
+// them.
 
 #include <cstdio>
 #include <exception>
@@ -10,15 +11,23 @@
 #include <iterator>
 #include <vector>
 
+#include "fuzz/folder_pass.h"
 #include "fuzz/fuzz_pass.h"
 
 namespace {
 
-void show_file(FuzzPass& pass, const std::filesystem::path& path) {
+struct Passes {
+    FuzzPass picture;
+    FolderPass folder;
+};
+
+void show_file(Passes& passes, const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     if (!in.good() && !in.eof()) throw std::runtime_error("cannot read " + path.string());
-    pass.run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    passes.picture.run(data, bytes.size());
+    passes.folder.run(data, bytes.size());
 }
 
 }  // namespace
@@ -26,7 +35,7 @@ void show_file(FuzzPass& pass, const std::filesystem::path& path) {
 int main(int argc, char** argv) {
     int shown = 0;
     try {
-        FuzzPass pass;
+        Passes pass;
         for (int i = 1; i < argc; ++i) {
             const std::filesystem::path path = argv[i];
             if (!std::filesystem::is_directory(path)) {

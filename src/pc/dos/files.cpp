@@ -72,7 +72,7 @@ Resolved resolve_part(Listings& listings, const std::string& directory, std::str
     if (!found) {
         return {{}, ENOENT};
     }
-    return {listing->real_name(*found)};
+    return {std::string(listing->real_name(*found))};
 }
 
 // The directory a DOS path names: a drive's folder and the real names of
@@ -168,16 +168,17 @@ FileSearch::FileSearch(const Drives& drives, Listings& listings, std::string_vie
     const DosPath path = parse(drives, listings, pattern);
     if (path.directory.error == 0) {
         listing_ = listings.of(openable(path.directory.path()));
-        wanted_ = path.last;
+        wanted_ = Wildcard(path.last);
     }
 }
 
 std::optional<FoundFile> FileSearch::next() {
     for (; listing_ && next_ < listing_->size(); ++next_) {
         const std::size_t i = next_;
-        if (wildcard_match(wanted_, listing_->short_name(i)) && listing_->is_regular_file(i)) {
+        if (wanted_.matches(listing_->short_name(i)) && listing_->is_regular_file(i)) {
             ++next_;
-            return FoundFile{listing_->short_name(i), listing_->real_name(i)};
+            return FoundFile{std::string(listing_->short_name(i)),
+                             std::string(listing_->real_name(i))};
         }
     }
     return std::nullopt;

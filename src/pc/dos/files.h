@@ -10,6 +10,7 @@
 #include "pc/dos/drives.h"
 #include "pc/dos/file_handle.h"
 #include "pc/dos/listing.h"
+#include "pc/dos/names.h"
 
 namespace pc::dos {
 
@@ -55,7 +56,7 @@ class FileSearch {
 
   private:
     std::shared_ptr<const Listing> listing_;  // null when there is no directory
-    std::string wanted_;
+    Wildcard wanted_{""};  // an empty pattern, matching nothing, until a directory is found
     std::size_t next_ = 0;
 };
 

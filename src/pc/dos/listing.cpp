@@ -3,10 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <utility>
-
-#include "pc/dos/names.h"
 
 namespace pc::dos {
 
@@ -18,6 +19,44 @@ bool same(const timespec& a, const timespec& b) {
 
 std::chrono::nanoseconds since_epoch(const timespec& time) {
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+// A name read, sorted by its first 16 bytes held as two big-endian words
+// (padded with zeros, which no name holds), so that most comparisons of a
+// big folder's sort are of numbers beside each other rather than of names
+// elsewhere in memory.
+struct SortedName {
+    static constexpr std::size_t prefix = 16;
+    std::uint64_t first, second;
+    std::size_t offset, size;  // in the block of names
+};
+
+std::uint64_t big_endian_word(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return std::endian::native == std::endian::big ? word : __builtin_bswap64(word);
+}
+
+SortedName sorted_name(std::size_t offset, std::string_view name) {
+    char prefix[SortedName::prefix] = {};
+    std::memcpy(prefix, name.data(), std::min(name.size(), sizeof prefix));
+    return {big_endian_word(prefix), big_endian_word(prefix + 8), offset, name.size()};
+}
+
+// Whether `a` comes before `b` in byte order, as std::string compares:
+// their prefixes, then what follows them in `names`.
+bool before(const SortedName& a, const SortedName& b, const char* names) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
+    // The prefixes are the same: a name no longer than its prefix has no
+    // rest, and comes first.
+    const auto rest = [names](const SortedName& name) {
+        constexpr std::size_t prefix = SortedName::prefix;
+        return name.size <= prefix
+                   ? std::string_view{}
+                   : std::string_view(names + name.offset + prefix, name.size - prefix);
+    };
+    return rest(a) < rest(b);
 }
 
 }  // namespace
@@ -37,17 +76,29 @@ Listing::Listing(const std::string& path) : dir_(::opendir(path.c_str()), ::clos
         changed_ = status.st_ctim;
         stamped_ = true;
     }
+    std::vector<SortedName> sorted;
     while (const dirent* entry = ::readdir(dir_.get())) {
         if (entry->d_name[0] != '.') {
-            real_.emplace_back(entry->d_name);
+            const std::string_view name(entry->d_name);
+            sorted.push_back(sorted_name(names_.size(), name));
+            names_.insert(names_.end(), name.data(), name.data() + name.size() + 1);
         }
     }
-    std::sort(real_.begin(), real_.end());
+    std::sort(sorted.begin(), sorted.end(), [this](const SortedName& a, const SortedName& b) {
+        return before(a, b, names_.data());
+    });
+    real_.reserve(sorted.size());
+    for (const SortedName& name : sorted) {
+        real_.emplace_back(names_.data() + name.offset, name.size);
+    }
     shown_ = short_names(real_);
 }
 
 std::optional<std::size_t> Listing::find_short(std::string_view name) const {
-    const auto found = std::find(shown_.begin(), shown_.end(), dos_upper(name));
+    if (name.size() > ShortName::capacity) {
+        return std::nullopt;
+    }
+    const auto found = std::find(shown_.begin(), shown_.end(), ShortName(dos_upper(name)));
     if (found == shown_.end()) {
         return std::nullopt;
     }
@@ -56,7 +107,7 @@ std::optional<std::size_t> Listing::find_short(std::string_view name) const {
 
 bool Listing::is_regular_file(std::size_t index) const {
     struct stat status;
-    return ::fstatat(::dirfd(dir_.get()), real_[index].c_str(), &status, 0) == 0 &&
+    return ::fstatat(::dirfd(dir_.get()), real_[index].data(), &status, 0) == 0 &&
            S_ISREG(status.st_mode);
 }
 

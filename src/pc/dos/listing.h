@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "pc/dos/names.h"
+
 namespace pc::dos {
 
 // A directory's visible entries (all but those with a leading dot) as DOS
@@ -28,8 +30,9 @@ class Listing {
 
     int error() const { return error_; }
     std::size_t size() const { return real_.size(); }
-    const std::string& real_name(std::size_t index) const { return real_[index]; }
-    const std::string& short_name(std::size_t index) const { return shown_[index]; }
+    // Followed by a zero byte, so that its data() is the C string of it.
+    std::string_view real_name(std::size_t index) const { return real_[index]; }
+    std::string_view short_name(std::size_t index) const { return shown_[index].view(); }
 
     // The entry whose 8.3 name `name` is, in any case.
     std::optional<std::size_t> find_short(std::string_view name) const;
@@ -48,8 +51,11 @@ class Listing {
   private:
     std::unique_ptr<DIR, int (*)(DIR*)> dir_;
     int error_ = 0;
-    std::vector<std::string> real_;
-    std::vector<std::string> shown_;
+    // Every name read, each ended by a zero byte, in one block: the names
+    // of a big folder without an allocation each.
+    std::vector<char> names_;
+    std::vector<std::string_view> real_;  // into names_, sorted
+    std::vector<ShortName> shown_;
     // The directory as it was just before its names were read.
     dev_t device_ = 0;
     ino_t inode_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -104,6 +105,48 @@ TEST_F(DosListing, LetsAHostFillAFolderJustBeforeItsNamesAreRead) {
     let_the_clock_tick();
     EXPECT_EQ(listings.of(folder()), again);
     EXPECT_EQ(asked, (std::vector<std::string>{folder(), folder()}));
+}
+
+TEST_F(DosListing, SortsByBytesAsStringsCompare) {
+    // Names sorted by their first 16 bytes and then the rest: equal for 16
+    // bytes and more, one the other's start, bytes above 127, case.
+    std::vector<std::string> names = {
+        "sixteen-bytes-ab",
+        "sixteen-bytes-ab.tga",
+        "sixteen-bytes-abc",
+        "sixteen-bytes-ab-",
+        "sixteen-bytes-aa.tga",
+        "a",
+        "ab",
+        "a.tga",
+        "B",
+        "b",
+        "\xC3\xA9t\xC3\xA9.tga",
+        "\x7F.tga",
+        "~",
+        "eight-by",
+        "eight-bytes",
+        "eight-by.tga",
+        "twenty-four-bytes-name-1",
+        "twenty-four-bytes-name-0",
+        "twenty-four-bytes-name-10",
+    };
+    // Names of exactly 16 bytes, each beside a longer one that starts with
+    // it: enough of them that no order the folder happens to give can put
+    // them right by chance.
+    for (char c = 'a'; c <= 'z'; ++c) {
+        const std::string sixteen = std::string("exactly-16-byte") + c;
+        names.push_back(sixteen);
+        names.push_back(sixteen + ".tga");
+    }
+    for (const std::string& name : names) write(name);
+    std::sort(names.begin(), names.end());
+    const Listing listing(folder());
+    ASSERT_EQ(listing.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(listing.real_name(i), names[i]) << i;
+        EXPECT_EQ(listing.real_name(i).data()[names[i].size()], '\0') << i;
+    }
 }
 
 TEST_F(DosListing, LooksAtAFileOnlyWhenAsked) {

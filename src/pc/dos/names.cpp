@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace pc::dos {
@@ -19,60 +21,166 @@ char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool allowed(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-        return true;
+// The bytes DOS allows in a short name, as a table: each of a big folder's
+// names is looked at byte by byte.
+constexpr std::array<bool, 256> allowed_bytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     }
-    constexpr std::string_view punctuation = "!#$%&'()-@^_`{}~";
-    return punctuation.find(c) != std::string_view::npos;
-}
+    for (char c : std::string_view("!#$%&'()-@^_`{}~")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
 
-bool all_allowed(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), allowed);
+bool allowed(char c) {
+    return allowed_bytes[static_cast<unsigned char>(c)];
 }
 
 bool is_continuation(unsigned char byte) {
     return (byte & 0b1100'0000) == 0b1000'0000;
 }
 
-// The 8.3 names taken in a directory, in one open-addressed table: a
-// directory may hold a hundred thousand names, and a node of its own for
-// each short name (as a standard set gives) costs more than the name.
-class NameSet {
-  public:
-    // Room for `most` names without growing, the table at most half full.
-    explicit NameSet(std::size_t most) {
-        std::size_t size = 16;
-        while (size < 2 * most) {
-            size *= 2;
+// `name` upper-cased, when it is a valid 8.3 name as it stands: one pass
+// over it, for each of a big folder's names.
+std::optional<ShortName> valid_short_name(std::string_view name) {
+    if (name.size() > max_base + 1 + max_extension) {
+        return std::nullopt;
+    }
+    ShortName::Bytes shown{};
+    std::size_t base = 0, extension = 0;
+    bool dotted = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '.' && !dotted) {
+            dotted = true;
+        } else if (!allowed(c)) {
+            return std::nullopt;  // a second dot too
+        } else {
+            ++(dotted ? extension : base);
         }
-        slots_.resize(size);
+        shown[i] = upper(c);
+    }
+    if (base == 0 || base > max_base || extension > max_extension || (dotted && extension == 0)) {
+        return std::nullopt;
+    }
+    return ShortName(std::string_view(shown.data(), name.size()));
+}
+
+// Up to 16 bytes, padded with zeros; none is all zeros.
+using Key = ShortName::Bytes;
+
+struct NoValue {};
+
+// Keys and their values in one open-addressed table, at most half full: a
+// directory may hold a hundred thousand names, and a node of its own for
+// each (as a standard set or map gives) costs more than the name.
+template <typename Value>
+class KeyTable {
+  public:
+    // Room for `most` keys without growing.
+    explicit KeyTable(std::size_t most) { slots_.resize(room_for(most)); }
+
+    // The value of `key`, added with a value of Value{} when it was not
+    // there, and whether it was added.
+    std::pair<Value*, bool> insert(const Key& key) {
+        if (2 * (size_ + 1) > slots_.size()) grow();
+        const Words words = words_of(key);
+        Slot& slot = find(slots_, words);
+        const bool added = slot.words.free();
+        if (added) {
+            slot.words = words;
+            ++size_;
+        }
+        return {&slot.value, added};
     }
 
-    // Adds `name` (never empty); false when it was there already.
-    bool insert(const std::string& name) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = std::hash<std::string>{}(name)&mask;; i = (i + 1) & mask) {
-            std::string& slot = slots_[i];
-            if (slot.empty()) {
-                slot = name;
-                return true;
-            }
-            if (slot == name) {
-                return false;
-            }
-        }
+    bool contains(const Key& key) const { return !find(slots_, words_of(key)).words.free(); }
+
+    // Starts fetching the slot where `key` would be looked up.
+    void prefetch(const Key& key) const {
+        __builtin_prefetch(&slots_[hash(words_of(key)) & (slots_.size() - 1)]);
     }
 
   private:
-    std::vector<std::string> slots_;  // an empty one is free
+    // A key as two words, compared and hashed without a call.
+    struct Words {
+        std::uint64_t low = 0, high = 0;
+
+        bool free() const { return (low | high) == 0; }
+        bool operator==(const Words&) const = default;
+    };
+
+    struct Slot {
+        Words words;
+        [[no_unique_address]] Value value{};
+    };
+
+    static Words words_of(const Key& key) {
+        Words words;
+        std::memcpy(&words.low, key.data(), sizeof words.low);
+        std::memcpy(&words.high, key.data() + sizeof words.low, sizeof words.high);
+        return words;
+    }
+
+    static std::size_t room_for(std::size_t most) {
+        std::size_t size = 16;
+        while (size < 2 * most) size *= 2;
+        return size;
+    }
+
+    // Every bit of the key moves the low bits the table is indexed by.
+    static std::size_t hash(const Words& words) {
+        std::uint64_t h = words.low ^ (words.high * 0x9E37'79B9'7F4A'7C15u);
+        h = (h ^ (h >> 33)) * 0xFF51'AFD7'ED55'8CCDu;
+        h = (h ^ (h >> 33)) * 0xC4CE'B9FE'1A85'EC53u;
+        return static_cast<std::size_t>(h ^ (h >> 33));
+    }
+
+    // The slot of `words`, or the free one where they would go.
+    template <typename Slots>  // const or not
+    static auto& find(Slots& slots, const Words& words) {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = hash(words) & mask;; i = (i + 1) & mask) {
+            if (slots[i].words == words || slots[i].words.free()) return slots[i];
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> larger(2 * slots_.size());
+        for (const Slot& slot : slots_) {
+            if (!slot.words.free()) find(larger, slot.words) = slot;
+        }
+        slots_ = std::move(larger);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
+
+// Characters appended to a fixed buffer, as many as fit.
+template <std::size_t N>
+struct Chars {
+    std::array<char, N> chars{};
+    std::size_t size = 0;
+
+    bool full() const { return size == N; }
+    void add(char c) {
+        if (!full()) chars[size++] = c;
+    }
+    void add(std::string_view text) {
+        for (char c : text) add(c);
+    }
+    std::string_view view() const { return {chars.data(), size}; }
 };
 
 // What an alias is built from: the base before the ~N (cut to the longest
 // any alias uses) and the extension.
 struct AliasStem {
-    std::string base;
-    std::string extension;
+    static constexpr std::size_t longest_base = max_base - 2;  // room for "~1"
+    Chars<longest_base> base;
+    Chars<max_extension> extension;
 };
 
 AliasStem alias_stem(std::string_view name) {
@@ -81,11 +189,10 @@ AliasStem alias_stem(std::string_view name) {
     const std::string_view extension =
         dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
 
-    constexpr std::size_t longest_stem = max_base - 2;  // room for "~1"
     AliasStem stem;
     bool after_non_ascii = false;
     for (char c : base) {
-        if (stem.base.size() == longest_stem) {
+        if (stem.base.full()) {
             break;
         }
         const auto byte = static_cast<unsigned char>(c);
@@ -95,14 +202,14 @@ AliasStem alias_stem(std::string_view name) {
         if (c == ' ' || c == '.' || continues) {
             continue;
         }
-        stem.base += allowed(c) ? upper(c) : '_';
+        stem.base.add(allowed(c) ? upper(c) : '_');
     }
     for (char c : extension) {
-        if (stem.extension.size() == max_extension) {
+        if (stem.extension.full()) {
             break;
         }
         if (allowed(c)) {
-            stem.extension += upper(c);
+            stem.extension.add(upper(c));
         }
     }
     return stem;
@@ -115,21 +222,28 @@ AliasStem alias_stem(std::string_view name) {
 // its digits not known to be taken, so that a directory of many long names
 // alike is aliased in time linear in its size (a counter for each stem
 // alone would try again every number the stem's neighbours took).
+//
+// An alias is never one handed out before, since its family's counter has
+// passed every number of those (BASE~N.EXT names its family: N is what
+// follows the last '~'). So only the names the directory claimed as they
+// are can take an alias away, and of those only the ones with a '~'.
 class AliasMaker {
   public:
-    explicit AliasMaker(NameSet& taken) : taken_(taken) {}
+    explicit AliasMaker(const KeyTable<NoValue>& claimed_with_tilde)
+        : claimed_(claimed_with_tilde) {}
 
-    std::string alias(std::string_view real_name) {
+    ShortName alias(std::string_view real_name) {
         const AliasStem stem = alias_stem(real_name);
         unsigned first = 1;  // the lowest number of `digits` digits
         for (unsigned digits = 1;; ++digits, first *= 10) {
             const unsigned past = first * 10;  // the lowest of one digit more
-            const std::string prefix = stem.base.substr(0, family_base(digits));
-            unsigned& number = next_number_[family_key(prefix, stem.extension, digits)];
+            const std::string_view prefix = stem.base.view().substr(0, family_base(digits));
+            const std::string_view extension = stem.extension.view();
+            unsigned& number = *next_number_.insert(family_key(prefix, extension, digits)).first;
             number = std::max(number, first);
             for (; number < past; ++number) {
-                std::string candidate = numbered(prefix, stem.extension, number);
-                if (taken_.insert(candidate)) {
+                const ShortName candidate = numbered(prefix, extension, number);
+                if (!claimed_.contains(candidate.bytes())) {
                     ++number;
                     return candidate;
                 }
@@ -143,27 +257,33 @@ class AliasMaker {
         return max_base - std::min<std::size_t>(digits + 1, max_base);
     }
 
-    static std::string family_key(const std::string& prefix, const std::string& extension,
-                                  unsigned digits) {
-        return prefix + '.' + extension + '.' + std::to_string(digits);
+    // The prefix, the extension and the digits each in a field of its own.
+    static Key family_key(std::string_view prefix, std::string_view extension, unsigned digits) {
+        Key key{};
+        std::copy(prefix.begin(), prefix.end(), key.begin());
+        std::copy(extension.begin(), extension.end(), key.begin() + AliasStem::longest_base);
+        key.back() = static_cast<char>(digits);
+        return key;
     }
 
-    static std::string numbered(const std::string& prefix, const std::string& extension,
-                                unsigned number) {
-        std::string name = prefix + '~' + std::to_string(number);
+    static ShortName numbered(std::string_view prefix, std::string_view extension,
+                              unsigned number) {
+        Chars<ShortName::capacity> name;
+        name.add(prefix);
+        name.add('~');
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        name.add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
         if (!extension.empty()) {
-            name += '.' + extension;
+            name.add('.');
+            name.add(extension);
         }
-        return name;
+        return ShortName(name.view());
     }
 
-    NameSet& taken_;
-    std::unordered_map<std::string, unsigned> next_number_;
+    const KeyTable<NoValue>& claimed_;
+    KeyTable<unsigned> next_number_{0};
 };
-
-// A name or pattern as the 11 characters of a directory entry: base and
-// extension padded with spaces, '*' spread into '?' to the end of its field.
-using Fields = std::array<char, max_base + max_extension>;
 
 void fill_field(std::string_view text, char* field, std::size_t width) {
     std::fill_n(field, width, ' ');
@@ -176,9 +296,11 @@ void fill_field(std::string_view text, char* field, std::size_t width) {
     }
 }
 
-Fields fields(std::string_view name) {
+// A name or pattern as the 11 characters of a directory entry: base and
+// extension padded with spaces, '*' spread into '?' to the end of its field.
+std::array<char, max_base + max_extension> fields(std::string_view name) {
     const std::size_t dot = name.find('.');
-    Fields result;
+    std::array<char, max_base + max_extension> result;
     fill_field(name.substr(0, dot), result.data(), max_base);
     fill_field(dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1),
                result.data() + max_base, max_extension);
@@ -187,17 +309,17 @@ Fields fields(std::string_view name) {
 
 }  // namespace
 
+ShortName::ShortName(std::string_view text) {
+    std::copy_n(text.begin(), std::min(text.size(), capacity), bytes_.begin());
+}
+
+std::string_view ShortName::view() const {
+    const auto end = std::find(bytes_.begin(), bytes_.end(), '\0');
+    return {bytes_.data(), static_cast<std::size_t>(end - bytes_.begin())};
+}
+
 bool is_short_name(std::string_view name) {
-    const std::size_t dot = name.find('.');
-    const std::string_view base = name.substr(0, dot);
-    if (base.empty() || base.size() > max_base || !all_allowed(base)) {
-        return false;
-    }
-    if (dot == std::string_view::npos) {
-        return true;
-    }
-    const std::string_view extension = name.substr(dot + 1);
-    return !extension.empty() && extension.size() <= max_extension && all_allowed(extension);
+    return valid_short_name(name).has_value();
 }
 
 std::string dos_upper(std::string_view text) {
@@ -206,36 +328,57 @@ std::string dos_upper(std::string_view text) {
     return result;
 }
 
-std::vector<std::string> short_names(const std::vector<std::string>& sorted_real_names) {
-    std::vector<std::string> result(sorted_real_names.size());
-    // Each real name takes one 8.3 name.
-    NameSet taken(sorted_real_names.size());
-
+std::vector<ShortName> short_names(std::span<const std::string_view> sorted_real_names) {
+    std::vector<ShortName> result(sorted_real_names.size());
     // Every valid name claims its own first, so no alias can take it away.
+    // Each is upper-cased beforehand, so that the table's slot of the name
+    // some way ahead can be fetched while this one is looked up: in a big
+    // folder each lookup is a slot elsewhere in a table of megabytes.
+    std::vector<bool> valid(sorted_real_names.size());
+    std::size_t valid_names = 0;
+    for (std::size_t i = 0; i < sorted_real_names.size(); ++i) {
+        if (const std::optional<ShortName> shown = valid_short_name(sorted_real_names[i])) {
+            valid[i] = true;
+            result[i] = *shown;
+            ++valid_names;
+        }
+    }
+    KeyTable<NoValue> claimed(valid_names);
+    KeyTable<NoValue> claimed_with_tilde(0);  // those an alias BASE~N.EXT could be
+    constexpr std::size_t ahead = 64;
     std::vector<std::size_t> aliased;
     for (std::size_t i = 0; i < sorted_real_names.size(); ++i) {
-        const std::string& name = sorted_real_names[i];
-        if (is_short_name(name)) {
-            std::string shown = dos_upper(name);
-            if (taken.insert(shown)) {
-                result[i] = std::move(shown);
-                continue;
-            }
+        if (i + ahead < valid.size() && valid[i + ahead]) {
+            claimed.prefetch(result[i + ahead].bytes());
         }
-        aliased.push_back(i);
+        if (!valid[i] || !claimed.insert(result[i].bytes()).second) {
+            aliased.push_back(i);
+        } else if (result[i].view().find('~') != std::string_view::npos) {
+            claimed_with_tilde.insert(result[i].bytes());
+        }
     }
-    AliasMaker maker(taken);
+    AliasMaker maker(claimed_with_tilde);
     for (std::size_t i : aliased) {
         result[i] = maker.alias(sorted_real_names[i]);
     }
     return result;
 }
 
-bool wildcard_match(std::string_view pattern, std::string_view short_name) {
-    const Fields wanted = fields(pattern);
-    const Fields name = fields(short_name);
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        if (wanted[i] != '?' && wanted[i] != name[i]) {
+std::vector<std::string> short_names(const std::vector<std::string>& sorted_real_names) {
+    const std::vector<std::string_view> views(sorted_real_names.begin(), sorted_real_names.end());
+    std::vector<std::string> result;
+    for (const ShortName& name : short_names(views)) {
+        result.emplace_back(name.view());
+    }
+    return result;
+}
+
+Wildcard::Wildcard(std::string_view pattern) : fields_(fields(pattern)) {}
+
+bool Wildcard::matches(std::string_view short_name) const {
+    const auto name = fields(short_name);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i] != '?' && fields_[i] != name[i]) {
             return false;
         }
     }

@@ -243,7 +243,7 @@ TEST(DosNames, WildcardMatch) {
         {"longnamex.tga", "LONGNAME.TGA", true},  // cut at 8, as DOS does
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(wildcard_match(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+        EXPECT_EQ(Wildcard(c.pattern).matches(c.name), c.matches) << c.pattern << " ~ " << c.name;
     }
 }
 

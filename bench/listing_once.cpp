@@ -1,0 +1,42 @@
+// The menu of a folder of 100,000 pictures made once, for counting
+// instructions under callgrind:
+//   velmoq_listing_once fill-short|fill-stems FOLDER   (fills an empty folder)
+//   velmoq_listing_once menu|least FOLDER
+// "menu" is the viewer from the typed path to its menu, "least" the least
+// work for that menu. Only the function `listing_once` is meant to be
+// counted (callgrind --toggle-collect=*listing_once*).
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "bench/listing_folders.h"
+
+namespace {
+
+[[gnu::noinline]] long long listing_once(std::string_view how, const std::string& folder) {
+    return how == "menu" ? menu_of(folder) : least_listing(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view how = argc == 3 ? argv[1] : "";
+    if (how != "fill-short" && how != "fill-stems" && how != "menu" && how != "least") {
+        std::fputs("usage: velmoq_listing_once fill-short|fill-stems|menu|least FOLDER\n", stderr);
+        return 2;
+    }
+    try {
+        if (how == "fill-short") {
+            fill_short_names(argv[2]);
+        } else if (how == "fill-stems") {
+            fill_stems(argv[2]);
+        } else {
+            std::printf("%lld\n", listing_once(how, argv[2]));
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velmoq_listing_once: %s\n", error.what());
+        return 1;
+    }
+}
