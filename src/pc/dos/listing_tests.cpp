@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pc/dos/listing.h"
@@ -27,6 +29,14 @@ class DosListing : public ::testing::Test {
     // Long enough for a file system's clock to have ticked since the last
     // change, so that a listing with no settling time is kept.
     static void let_the_clock_tick() { std::this_thread::sleep_for(milliseconds(30)); }
+
+    // The clock file systems stamp their changes with, which ticks every
+    // few milliseconds.
+    static std::pair<time_t, long> coarse_now() {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return {now.tv_sec, now.tv_nsec};
+    }
 
     testing_support::ScratchDir scratch_;
     const fs::path& root_ = scratch_.path();
@@ -51,11 +61,15 @@ TEST_F(DosListing, IsKeptWhileItsDirectoryIsUnchangedAndReadAgainAfterAChange) {
     for (const auto& change : changes) {
         SCOPED_TRACE(change.what);
         const auto before = listings.of(folder());
+        const auto tick = coarse_now();
         change.change();
         const auto after = listings.of(folder());
         EXPECT_NE(after, before);
-        // Changed in this tick of the clock: not kept, whatever comes next.
-        EXPECT_NE(listings.of(folder()), after);
+        // Read in the tick of the change: not kept, whatever comes next. (A
+        // busy machine may let the clock tick first; then it may be kept.)
+        if (coarse_now() == tick) {
+            EXPECT_NE(listings.of(folder()), after);
+        }
     }
     const auto last = listings.of(folder());
     ASSERT_EQ(last->size(), 2u);
