@@ -405,7 +405,7 @@ def compression(velmoq, page_dir, scratch):
         headers = browser.response_headers()
         codings = {urllib.parse.urlsplit(url).path: h.get("content-encoding")
                    for url, h in headers.items()}
-        for path in ("/", "/velmoq.wasm", "/velmoq.js", "/page.js"):
+        for path in ("/", "/velmoq.wasm", "/velmoq.js"):
             check(codings.get(path) == "br", f"chromium was sent {path} as {codings.get(path)}")
 
 

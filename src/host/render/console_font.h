@@ -16,11 +16,12 @@ extern const std::string debian_console_fonts[2];
 // The console font of a run, for whoever draws text (the window, the web
 // page, the recorder): loaded from the first of its files that holds one
 // the first time it is asked for, and only then, so that a run that draws
-// no text never reads it.
+// no text never reads it; or one given ready (the web page's, built in).
 class ConsoleFont {
   public:
     explicit ConsoleFont(std::span<const std::string> files = debian_console_fonts)
         : files_(files.begin(), files.end()) {}
+    explicit ConsoleFont(const Font& ready) : tried_(true), font_(ready) {}
 
     // The font, or null when none of the files holds one; why_not() then
     // says why.

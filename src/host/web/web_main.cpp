@@ -4,7 +4,6 @@
 
 #include <exception>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "host/common/interactive_host.h"
@@ -15,6 +14,7 @@
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
 #include "host/run/run.h"
+#include "host/web/console_font_table.h"
 #include "host/web/key_map.h"
 #include "host/web/page.h"
 #include "host/web/web_display.h"
@@ -25,8 +25,7 @@
 // recorded there as --record does. With an `operand`, a picture or folder
 // copied in, it is shown first as `velmoq FILE` or `velmoq DIR` shows it,
 // or refused as there with the reason and status 2. Empty strings for
-// none. The console font is in the module's file system where Debian
-// keeps it.
+// none. The console font is the one built in (console_font_table.h).
 extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(const char* record, const char* operand) {
     try {
         std::optional<host::OperandPlan> plan;
@@ -37,10 +36,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(const char* record, const char* o
                 return host::exit_bad_options;
             }
         }
-        render::ConsoleFont font;
-        const render::Font* text_font = font.get();
-        if (text_font == nullptr) throw std::runtime_error(font.why_not());
-        host::InteractiveHost web(std::make_unique<host::WebDisplay>(*text_font));
+        render::ConsoleFont font{render::Font(host::console_font_glyphs)};
+        host::InteractiveHost web(std::make_unique<host::WebDisplay>(*font.get()));
         pc::Host* shown = &web;
         std::optional<host::TypingHost> typing;
         if (plan) {

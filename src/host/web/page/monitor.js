@@ -12,9 +12,11 @@ export class Monitor {
     this.multiple = document.createElement('canvas');  // the whole multiple
     this.multipleContext = this.multiple.getContext('2d');
     this.shown = false;
+    // Fitted first when the page is first laid out, not at once: asking for
+    // the canvas's size now would lay the page out here, before the module
+    // has started.
     new ResizeObserver(() => this.fit()).observe(canvas);
     this.watchDensity();
-    this.fit();
   }
 
   // Shows a frame of RGBA pixels, rows from the top.
