@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/scratch.h"
+#include "scratch_dir.h"
 
 // One input as a folder the DOS lists: its bytes are steps that make
 // entries in a scratch folder mounted as drive D: (files, subfolders of a
@@ -25,5 +25,5 @@ class FolderPass {
     void run(const std::uint8_t* data, std::size_t size);
 
   private:
-    Scratch scratch_;  // the folder D: is a folder in
+    testing_support::ScratchDir scratch_;  // the folder D: is a folder in
 };

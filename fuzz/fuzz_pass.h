@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/scratch.h"
+#include "scratch_dir.h"
 #include "host/render/console_font.h"
 
 // One input through everything the fuzz target tries it on:
@@ -20,6 +20,6 @@ class FuzzPass {
     void run(const std::uint8_t* data, std::size_t size);
 
   private:
-    Scratch scratch_;  // the recorder's folder
+    testing_support::ScratchDir scratch_;  // the recorder's folder
     render::ConsoleFont font_;
 };
