@@ -483,9 +483,10 @@ class Session:
             data.seek(0)
             return Image.open(data).convert("RGB"), shot.stdout
 
-    def wait_for_window(self, name, problem_with):
+    def wait_for_window(self, name, problem_with, recorded=None):
         """Takes screenshots until `problem_with(image)` finds none, within a
-        bounded wait; then fails, keeping the last one."""
+        bounded wait; then fails, keeping the last one, and beside it the
+        recorded screen it was compared with, if any."""
         deadline = time.monotonic() + WAIT_SECONDS
         while True:
             actual, data = self.screenshot()
@@ -496,7 +497,12 @@ class Session:
                 kept = Path(tempfile.gettempdir()) / f"velmoq-window-{name.replace(' ', '-')}.png"
                 if actual is not None:
                     kept.write_bytes(data)
-                raise Failure(f"{name}: {problem} (screenshot: {kept})")
+                said = f"screenshot: {kept}"
+                if recorded is not None:
+                    expected = kept.with_name(kept.stem + "-recorded.png")
+                    recorded.save(expected)
+                    said += f"; recorded screen {self.last_record:04}: {expected}"
+                raise Failure(f"{name}: {problem} ({said})")
             time.sleep(0.1)
 
     def check_window_shows(self, name):
@@ -508,7 +514,7 @@ class Session:
             problem = difference(expected, tolerance, actual, cursor)
             return problem and f"the window does not show the recorded screen: {problem}"
 
-        self.wait_for_window(name, problem_with)
+        self.wait_for_window(name, problem_with, screen)
 
     def check_window_fills(self, name, box):
         def problem_with(actual):
