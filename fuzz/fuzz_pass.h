@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scratch_dir.h"
 #include "host/render/console_font.h"
+#include "scratch_dir.h"
 
 // One input through everything the fuzz target tries it on:
 // - shown as a TARGA file (show_bytes), and the screen it leaves recorded
