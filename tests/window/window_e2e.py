@@ -30,6 +30,7 @@ from PIL import Image, ImageChops
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from targa import targa_file  # noqa: E402
+from x_server import XServer, XServerFailed  # noqa: E402
 
 TEXT_MODE = 0x03
 CELL = (9, 16)  # a VGA's text cells: the recorded text screen is 720x400
@@ -324,34 +325,6 @@ def difference(expected, tolerance, actual, cursor):
     return f"{wrong} pixels differ by more than {tolerance} within {box}"
 
 
-class XServer:
-    """A private Xvfb on a free display number."""
-
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,),
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            self.close()
-            raise Failure("Xvfb did not start")
-        self.display = ":" + number
-
-    def kill(self):
-        self.process.kill()
-        self.process.wait(timeout=10)
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
-
-
 def send_close_request(display, window):
     """A WM_DELETE_WINDOW message, since no window manager runs to send it."""
     x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
@@ -602,7 +575,7 @@ def main():
         sys.exit(__doc__.strip().splitlines()[-1] + "\nscenarios: " + " ".join(SCENARIOS))
     try:
         run_scenario(os.path.abspath(sys.argv[1]), sys.argv[2])
-    except Failure as failure:
+    except (Failure, XServerFailed) as failure:
         print(f"FAIL {sys.argv[2]}: {failure}")
         return 1
     print(f"ok   {sys.argv[2]}")
