@@ -336,7 +336,7 @@ CASES = {
     "kitty_graphics": graphics_case("xterm-kitty", rb"\x1b_G"),
     "foot_sixels": graphics_case("foot", rb"\x1bP[0-9;]*q"),
     "truecolor_symbols": graphics_case("xterm-256color", DIRECT, {"COLORTERM": "truecolor"}),
-    "format_kitty": option_case(["--format=kitty"], rb"\x1b_Ga=T,f=100,q=2,c=\d+,r=\d+,m="),
+    "format_kitty": option_case(["--format=kitty"], rb"\x1b_Ga=T,f=100,q=2,i=86,c=\d+,r=\d+,m="),
     "format_iterm": option_case(["--format=iterm"], rb"\x1b\]1337;File=inline=1;size=\d+;width=\d+;height=\d+;preserveAspectRatio=0:iVBOR"),
     "format_sixels": option_case(["--format=sixels"], rb"\x1bP[0-9;]*q"),
     "format_symbols": option_case(["--format=symbols"], rb"\xe2\x96", term="foot"),
