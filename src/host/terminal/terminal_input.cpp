@@ -1,0 +1,80 @@
+#include "host/terminal/terminal_input.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+namespace {
+
+// How long the rest of an answer may take to come after its start (and an
+// ESC alone waits to be a key): the pieces of one answer come together,
+// however slow the line, as the terminal writes each at once.
+constexpr int answer_gap_ms = 50;
+
+// Writes `bytes` in one go, as short as they are: into the pipe, which
+// holds far more keys than are ever typed ahead (a full one drops them);
+// to the terminal, which takes a short write whole (one gone is found as
+// the keys are read).
+void write_once(int fd, std::string_view bytes) {
+    if (bytes.empty()) return;
+    [[maybe_unused]] const ssize_t written = write(fd, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+TerminalInput::TerminalInput(int fd) : fd_(fd) {
+    Pipe pipe = make_pipe(O_CLOEXEC | O_NONBLOCK);
+    keys_.reset(fdopen(pipe.read.get(), "r"));
+    if (!keys_) throw std::runtime_error("cannot read keys: no stream for the pipe");
+    pipe.read.release();
+    to_keys_ = std::move(pipe.write);
+}
+
+bool TerminalInput::take() {
+    std::string keys;
+    bool open = true;
+    for (;;) {
+        pollfd input{fd_, POLLIN, 0};
+        const int ready = poll(&input, 1, filter_.holding() ? answer_gap_ms : 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            filter_.pause(keys);
+            break;
+        }
+        char buffer[4096];
+        const ssize_t got = read(fd_, buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) {
+            open = false;
+            break;
+        }
+        filter_.feed({buffer, static_cast<std::size_t>(got)}, keys);
+        if (!filter_.holding()) break;
+    }
+    write_once(to_keys_.get(), keys);
+    return open;
+}
+
+TerminalAnswers TerminalInput::ask(int out, std::chrono::milliseconds bound) {
+    using Clock = std::chrono::steady_clock;
+    write_once(out, terminal_query());
+    const Clock::time_point deadline = Clock::now() + bound;
+    while (!filter_.answers().attributes) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        pollfd input{fd_, POLLIN, 0};
+        const int ready = poll(&input, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !take()) break;
+    }
+    return filter_.answers();
+}
+
+}  // namespace host
