@@ -43,8 +43,10 @@ START_SECONDS = 90  # a terminal starting on software OpenGL on a loaded machine
 WAIT_SECONDS = 45
 POLL_SECONDS = 0.2
 # How far a channel of the screen's menu may be off the recorder's, on
-# average over the cells: the terminal draws the text in its own font.
-MENU_BOUND = 16
+# average over the cells: the terminal draws the text in its own font, and
+# the PC's blue in 256 colours is #0000af. Measured 0.2-5.1; a row of the
+# picture left on the menu adds about 8.
+MENU_BOUND = 10
 # A screen that still shows the picture is nearer to it than this.
 PICTURE_GONE = 40
 # At the end, the picture's place is black but for the shell's lines.
@@ -59,6 +61,16 @@ class CannotRun(Exception):
     """What this machine lacks to run a case."""
 
 
+# The PC's 16 text colours in the order of the terminals' own 16 (black,
+# red, green, yellow, blue, magenta, cyan, white, then the bright ones):
+# each terminal is given them, so that a text screen drawn in its 8 or 16
+# colours compares with the recorder's. Left to themselves, xterm's blue is
+# #0000ee and mlterm's #0000ff, far from the PC's #0000aa.
+PC_COLOURS = ("#000000", "#aa0000", "#00aa00", "#aa5500", "#0000aa", "#aa00aa", "#00aaaa", "#aaaaaa",
+              "#555555", "#ff5555", "#55ff55", "#ffff55", "#5555ff", "#ff55ff", "#55ffff", "#ffffff")
+MLTERM_COLOUR_NAMES = ("black", "red", "green", "yellow", "blue", "magenta", "cyan", "white")
+
+
 @dataclass
 class Terminal:
     name: str
@@ -67,6 +79,7 @@ class Terminal:
     options: tuple  # before the command it runs
     command_option: tuple = ()  # what comes before that command
     env: tuple = ()  # (name, value) pairs it needs
+    files: tuple = ()  # (path in its home, text) pairs: its settings
 
 
 KITTY = Terminal(
@@ -78,7 +91,8 @@ KITTY = Terminal(
         f"initial_window_width={COLUMNS}c", f"initial_window_height={ROWS}c", "remember_window_size=no",
         "hide_window_decorations=yes", "window_padding_width=0", "cursor_blink_interval=0",
         "allow_remote_control=no", "shell_integration=disabled", "update_check_interval=0",
-        "enable_audio_bell=no", "confirm_os_window_close=0", "background=#000000", "foreground=#ffffff"))),
+        "enable_audio_bell=no", "confirm_os_window_close=0", "background=#000000", "foreground=#ffffff",
+        *(f"color{i}={colour}" for i, colour in enumerate(PC_COLOURS))))),
     env=(("LIBGL_ALWAYS_SOFTWARE", "1"),),
 )
 XTERM = Terminal(
@@ -88,7 +102,7 @@ XTERM = Terminal(
     ("-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-xrm", "XTerm*numColorRegisters: 256",
      "-xrm", "XTerm*sixelScrolling: true", "-xrm", "XTerm*cursorBlink: false", "-fa", "DejaVu Sans Mono",
      "-fs", "10", "-geometry", f"{COLUMNS}x{ROWS}+0+0", "-b", "0", "-bw", "0", "+sb", "-bg", "black",
-     "-fg", "white"),
+     "-fg", "white", *(o for i, colour in enumerate(PC_COLOURS) for o in ("-xrm", f"XTerm*color{i}: {colour}"))),
     ("-e",),
 )
 MLTERM = Terminal(
@@ -98,6 +112,8 @@ MLTERM = Terminal(
     ("--sb=false", "--border=0", "-g", f"{COLUMNS}x{ROWS}+0+0", "-w", "14", "-b", "black", "-f", "white",
      "-y", "mlterm"),
     ("-e",),
+    files=((".mlterm/color", "".join(f"{'hl_' if i >= 8 else ''}{MLTERM_COLOUR_NAMES[i % 8]}={colour}\n"
+                                     for i, colour in enumerate(PC_COLOURS))),),
 )
 
 
@@ -112,21 +128,21 @@ class Case:
 
 
 # The bounds, measured with this picture in these terminals: kitty graphics
-# (the recorder's own pixels, scaled by the terminal) within 0.5; sixels
-# with a palette made for the picture 5-8, with a fixed palette of 256
-# colours 13-17; symbols (two colours a cell) 15 in true colour, 27 in
-# 256 colours.
+# (the recorder's own pixels, scaled by the terminal) 0.4; sixels with a
+# palette made for the picture 7.6 (mlterm) and 9.6 (xterm), with a fixed
+# palette of 256 colours 15-17; symbols (two colours a cell) 15 in true
+# colour, 27 in 256 colours.
 CASES = {
     "kitty": Case(KITTY, "kitty graphics", 4),
-    "xterm_vt340": Case(XTERM, "sixels", 10),
-    "mlterm": Case(MLTERM, "sixels", 10),
-    "tmux_in_kitty": Case(KITTY, "kitty placeholders", 4, via="tmux"),
+    "xterm_vt340": Case(XTERM, "sixels", 12),
+    "mlterm": Case(MLTERM, "sixels", 12),
+    "tmux_in_kitty": Case(KITTY, "kitty graphics through tmux", 4, via="tmux"),
     # The notice of the setting that gives the picture stays to be read.
     "tmux_in_kitty_without_passthrough": Case(KITTY, "symbols", 32, via="tmux without passthrough",
                                               pane_says="allow-passthrough"),
     # Over ssh only TERM crosses: xterm-256color, as many terminals give.
     "ssh_in_kitty": Case(KITTY, "kitty graphics", 4, via="ssh", terminal_options=("-o=term=xterm-256color",)),
-    "ssh_in_xterm_vt340": Case(XTERM, "sixels", 10, via="ssh"),
+    "ssh_in_xterm_vt340": Case(XTERM, "sixels", 12, via="ssh"),
 }
 
 
@@ -268,8 +284,9 @@ class Sshd:
 class Session:
     """velmoq in a terminal emulator on a private X server."""
 
-    def __init__(self, velmoq, case, work):
-        self.case = case
+    def __init__(self, velmoq, name, work):
+        self.name = name
+        self.case = case = CASES[name]
         self.work = work
         terminal = case.terminal
         if not shutil.which(terminal.program):
@@ -307,6 +324,9 @@ class Session:
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(work), "LANG": "C.UTF-8",
                "LC_ALL": "C.UTF-8", "DISPLAY": self.x.display, "TMUX_TMPDIR": str(work), "USER": getpass.getuser(),
                **dict(terminal.env)}
+        for path, text in terminal.files:
+            (work / path).parent.mkdir(parents=True, exist_ok=True)
+            (work / path).write_text(text)
         self.terminal = self.processes.start(
             [terminal.program, *terminal.options, *case.terminal_options, *terminal.command_option, *inner],
             cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=self.terminal_log, stderr=subprocess.STDOUT)
@@ -317,7 +337,8 @@ class Session:
         return ["tmux", "-L", "velmoq", *args]
 
     def pane_text(self):
-        shown = subprocess.run(self.tmux("capture-pane", "-p"), env={**os.environ, "TMUX_TMPDIR": str(self.work)},
+        """The pane's text, its wrapped lines joined."""
+        shown = subprocess.run(self.tmux("capture-pane", "-p", "-J"), env={**os.environ, "TMUX_TMPDIR": str(self.work)},
                                capture_output=True, text=True, timeout=WAIT_SECONDS, stdin=subprocess.DEVNULL)
         return shown.stdout
 
@@ -381,7 +402,7 @@ class Session:
             if problem is None:
                 return photo
             if time.monotonic() > deadline or self.terminal.poll() is not None:
-                folder = Path(tempfile.mkdtemp(prefix=f"velmoq-real-terminal-{sys.argv[2]}-"))
+                folder = Path(tempfile.mkdtemp(prefix=f"velmoq-real-terminal-{self.name}-"))
                 photo.save(folder / "screen.png")
                 for name, image in kept.items():
                     image.save(folder / f"{name}.png")
@@ -413,7 +434,7 @@ def run_case(velmoq, name):
         write_picture(work / "pics" / "test.tga")
         picture, menu = recorded_screens(velmoq, work, work / "pics" / "test.tga")
         kept = {"picture": picture, "menu": menu}
-        session = Session(velmoq, case, work)
+        session = Session(velmoq, name, work)
         try:
             where = {}
 
