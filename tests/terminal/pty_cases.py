@@ -393,7 +393,7 @@ CASES = {
         [TMUX_NOTICE.rstrip(b"\n"),
          b"velmoq: inside tmux the picture is drawn in symbols; with 'set -g allow-passthrough on' "
          b"in tmux it is shown in xterm-kitty's own graphics"],
-        fake_tmux="xterm-kitty off"),
+        fake_tmux="xterm-kitty 0 kitty(0.31.0)"),
     "notices_of_the_terminal_after_the_screen": notices_case(
         "velmoq-unknown", {"DISPLAY": STALE_DISPLAY},
         [b"velmoq: terminfo has no description of the terminal velmoq-unknown; drawing as xterm-256color",

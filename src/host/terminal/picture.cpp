@@ -179,8 +179,7 @@ PicturePainter::PicturePainter(bool utf8, PictureForm form, Colours colours,
                                const TerminalGraphics& graphics)
     : term_(detect_terminal()),
       config_(chafa_canvas_config_new()),
-      kitty_placement_(graphics.through_tmux ? KittyPlacement::placeholders
-                                             : KittyPlacement::at_cursor),
+      kitty_placement_(graphics.kitty_placement),
       colours_(colours),
       colour_registers_(graphics.colour_registers) {
     const ChafaCanvasMode canvas = chosen_canvas_mode(colours, term_.get(), graphics.direct_colour);
@@ -260,8 +259,8 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
         // Where the cells' pixels are guessed, so is the placement's aspect.
         if (mode == CHAFA_PIXEL_MODE_ITERM2) {
             frame += iterm2_image(png, place.columns, place.rows, !cell_pixels_known(size));
-        } else if (kitty_placement_ == KittyPlacement::at_cursor) {
-            frame += kitty_image(png, place.columns, place.rows);
+        } else if (kitty_placement_ != KittyPlacement::placeholders) {
+            frame += kitty_image(png, place.columns, place.rows, kitty_placement_);
         } else {
             // Sent once through tmux, shown where the cells of its
             // placeholders are, which tmux keeps in the pane as text.

@@ -29,18 +29,18 @@ std::vector<int> numbers(std::string_view parameters) {
 
 }  // namespace
 
-std::string_view terminal_query() {
-    return
-        // kitty's graphics protocol: a query (a=q) of a 1x1 image of 24 bits,
-        // which a terminal that has the protocol answers and others ignore.
-        "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-        // XTVERSION: the terminal's name and version.
-        "\x1b[>q"
-        // XTSMGRAPHICS: the colour registers and the largest sixel picture.
-        "\x1b[?1;1;0S"
-        "\x1b[?2;1;0S"
-        // The primary device attributes, answered last.
-        "\x1b[c";
+std::string terminal_query(bool kitty) {
+    // kitty's graphics protocol: a query (a=q) of a 1x1 image of 24 bits,
+    // which a terminal that has the protocol answers and others ignore.
+    const std::string kitty_query = kitty ? "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\" : "";
+    return kitty_query +
+           // XTVERSION: the terminal's name and version.
+           "\x1b[>q"
+           // XTSMGRAPHICS: the colour registers and the largest sixel picture.
+           "\x1b[?1;1;0S"
+           "\x1b[?2;1;0S"
+           // The primary device attributes, answered last.
+           "\x1b[c";
 }
 
 AnswerFilter::Held AnswerFilter::classify() const {

@@ -17,10 +17,10 @@ struct TerminalAnswers {
 };
 
 // What VELMOQ asks a terminal, at once: kitty's graphics query of a 1x1
-// image, the terminal's name and version, its sixel colour registers and
-// largest sixel picture, and last its device attributes, which every
-// VT100-like terminal answers, after all the rest.
-std::string_view terminal_query();
+// image where `kitty`, the terminal's name and version, its sixel colour
+// registers and largest sixel picture, and last its device attributes,
+// which every VT100-like terminal answers, after all the rest.
+std::string terminal_query(bool kitty);
 
 // The terminal's answers taken out of what it sends, wherever they come
 // among the keys typed and however the reads split them. The rest, the

@@ -125,13 +125,15 @@ TEST(AnswerFilter, WhatIsTooLongForAnAnswerIsKeys) {
 }
 
 TEST(TerminalQuery, AsksTheDeviceAttributesLast) {
-    const std::string query(terminal_query());
+    const std::string query = terminal_query(true);
     EXPECT_TRUE(query.ends_with("\x1b[c"));
     EXPECT_EQ(query.find("\x1b[c"), query.size() - 3);
     for (const char* asked :
          {"\x1b_Gi=31,s=1,v=1,a=q,", "\x1b[>q", "\x1b[?1;1;0S", "\x1b[?2;1;0S"}) {
         EXPECT_NE(query.find(asked), std::string::npos) << asked;
     }
+    // Without kitty's query (tmux would take it for a title), the rest.
+    EXPECT_EQ(terminal_query(false), query.substr(query.find("\x1b[>q")));
 }
 
 }  // namespace
