@@ -44,6 +44,8 @@ TerminalGraphics terminal_graphics(const TerminalAnswers& answers, bool in_tmux,
                                    const std::optional<TmuxClient>& client) {
     TerminalGraphics graphics;
     graphics.colour_registers = answers.colour_registers;
+    graphics.sixel_width = answers.sixel_width;
+    graphics.sixel_height = answers.sixel_height;
     if (in_tmux) {
         // tmux answers for itself: sixels where it draws them in its panes.
         if (answers.sixels) {

@@ -17,6 +17,8 @@ struct TerminalGraphics {
     PictureForm form = PictureForm::best;
     KittyPlacement kitty_placement = KittyPlacement::at_cursor;  // for kitty's graphics
     int colour_registers = 0;                                    // for sixels; 0 when not said
+    int sixel_width = 0;  // the largest sixel picture; 0 when not said
+    int sixel_height = 0;
     bool direct_colour = false;  // the terminal named is one that takes 24-bit colours
     // What the person should be told, if anything: how tmux would pass
     // the picture on.
