@@ -31,8 +31,8 @@ class AnswerFilter {
     // is held for what follows.
     void feed(std::string_view bytes, std::string& keys);
     // Nothing more has come for a while: what is held goes on as keys where
-    // it may be a key (ESC and one more byte: Alt and a key), else it stays
-    // held as the start of an answer still on its way.
+    // it may be keys (ESC alone, Alt and a key, a key's sequence cut short),
+    // else it stays held as the start of an answer still on its way.
     void pause(std::string& keys);
     // Whether the start of an answer, or what may be one, is held.
     bool holding() const { return !held_.empty(); }
