@@ -327,6 +327,59 @@ def notices_case(term, env, notices, args=("--display=terminal",), fake_tmux=Non
     return case
 
 
+# What VELMOQ asks the terminal, ending with the device attributes.
+QUERY_END = rb"\x1b\[c"
+KITTY_REPLY = b"\x1b_Gi=31;OK\x1b\\"
+VT340_ATTRIBUTES = b"\x1b[?63;1;2;3;4;6;8;9;15;16;17;18;21;22;28;29c"
+
+
+def answering_case(term, answers, sequence, check=None):
+    """A terminal whose TERM says nothing of its graphics (as over ssh)
+    answers VELMOQ's query: the answers choose the picture's form."""
+    def case(directory, velmoq):
+        run = PtyRun(velmoq, directory, environment(term))
+        try:
+            run.wait_for(QUERY_END)
+            run.type(answers)
+            after = run.wait_for(sequence, to_picture(run))
+            if check:
+                check(bytes(run.output[after:]))
+            back_to_menu_and_leave(run, after)
+        finally:
+            run.kill()
+    return case
+
+
+def adaptive_palette(picture):
+    """Sixels in more colours than a fixed palette of 16 has."""
+    registers = set(re.findall(rb"#(\d+);2;", picture[:picture.find(b"\x1b\\")]))
+    assert len(registers) > 16, f"{len(registers)} colour registers set"
+
+
+def case_keys_during_the_wait_and_late_answers(directory, velmoq):
+    """Keys typed while VELMOQ waits for the answers are kept, in order; an
+    answer that comes after the wait, in pieces among the keys, is none."""
+    run = PtyRun(velmoq, directory, environment("xterm-256color"))
+    try:
+        run.wait_for(QUERY_END)
+        run.type(b"pi")
+        time.sleep(0.6)  # past the wait: the answers are late
+        run.type(b"\x1b[?62;")
+        time.sleep(0.01)
+        run.type(b"4c" + KITTY_REPLY + b"cs\r")
+        after = run.wait_for(rb"Current Path")
+        run.wait_for(rb"ONE\.TGA", after)
+        run.type(b"\r")
+        after = run.wait_for(rb"Header Description", after)
+        run.type(b" ")
+        # Sent late, the kitty reply chose nothing: symbols, as TERM says.
+        after = run.wait_for(rb"\xe2\x96", after)
+        back_to_menu_and_leave(run, after)
+        assert b"\x1b_Ga=T" not in run.output, "the late answer chose the form"
+    finally:
+        run.kill()
+
+
 # A display number no X server listens on: DISPLAY left over from an
 # earlier login, or a forwarding that has gone.
 STALE_DISPLAY = ":7342"
@@ -384,6 +437,11 @@ CASES = {
         "tmux-256color", {"TMUX": "/nonexistent/velmoq-tmux,1,0", "COLORTERM": "truecolor"}, DIRECT, False),
     "colours_by_terminfo_rgb": colour_detection_case("velmoq-rgb", {}, DIRECT, False, rgb_entry=True),
     "colours_of_xterm_256color": colour_detection_case("xterm-256color", {}, DIRECT, False),
+    "answers_choose_kitty": answering_case("xterm-256color", KITTY_REPLY + b"\x1b[?62;c", rb"\x1b_Ga=T,"),
+    "answers_choose_sixels": answering_case(
+        "xterm", b"\x1bP>|XTerm(379)\x1b\\\x1b[?1;0;256S" + VT340_ATTRIBUTES, rb"\x1bP[0-9;]*q",
+        adaptive_palette),
+    "keys_during_the_wait_and_late_answers": case_keys_during_the_wait_and_late_answers,
     "sigterm_at_the_picture": case_signal_at_the_picture,
     "terminal_closed": terminal_closed_case(True, 128 + signal.SIGHUP, "velmoq: the terminal has gone away"),
     "terminal_closed_not_controlling": terminal_closed_case(False, 4, "velmoq: the terminal has gone away"),
@@ -393,7 +451,7 @@ CASES = {
         [TMUX_NOTICE.rstrip(b"\n"),
          b"velmoq: inside tmux the picture is drawn in symbols; with 'set -g allow-passthrough on' "
          b"in tmux it is shown in xterm-kitty's own graphics"],
-        fake_tmux="xterm-kitty off"),
+        fake_tmux="xterm-kitty 0 kitty(0.31.0)"),
     "notices_of_the_terminal_after_the_screen": notices_case(
         "velmoq-unknown", {"DISPLAY": STALE_DISPLAY},
         [b"velmoq: terminfo has no description of the terminal velmoq-unknown; drawing as xterm-256color",

@@ -28,12 +28,12 @@ constexpr std::array<char16_t, kitty_placeholder_rows> placeholder_marks = {
 constexpr std::string_view placeholder = "\xf4\x8e\xbb\xae";
 
 // One graphics command of `body` (its keys, then ';' and its payload if it
-// has one), through tmux for placeholders.
+// has one), as `placement` sends it.
 void append_command(std::string& out, std::string_view body, KittyPlacement placement) {
     std::string command = "\x1b_G";
     command += body;
     command += "\x1b\\";
-    out += placement == KittyPlacement::placeholders ? tmux_passthrough(command) : command;
+    out += placement == KittyPlacement::at_cursor ? command : tmux_passthrough(command);
 }
 
 }  // namespace

@@ -16,20 +16,19 @@ constexpr std::size_t kitty_chunk_size = 4096;
 // name it in a colour of the 256 (which tmux passes as it is).
 constexpr int kitty_image_id = 86;
 
-// How kitty places the picture: over the cells at the cursor, or where
-// cells of Unicode placeholders say (through tmux, which keeps them in
-// their pane as text).
-enum class KittyPlacement { at_cursor, placeholders };
+// How kitty places the picture: over the cells at the cursor, directly or
+// through tmux, or where cells of Unicode placeholders say (through tmux,
+// which keeps them in their pane as text).
+enum class KittyPlacement { at_cursor, tmux_cursor, placeholders };
 
 // kitty's graphics protocol: `png` shown (a=T) as kitty_image_id over
 // `columns` x `rows` cells, in commands of at most kitty_chunk_size base64
 // bytes each, every one but the last marked m=1. The terminal answers
-// nothing (q=2). For placeholders, each command goes through tmux.
+// nothing (q=2). Through tmux, each command is passed on alone.
 std::string kitty_image(std::string_view png, int columns, int rows,
                         KittyPlacement placement = KittyPlacement::at_cursor);
 
-// Deletes kitty_image_id and its placements from the terminal (through
-// tmux for placeholders).
+// Deletes kitty_image_id and its placements from the terminal.
 std::string kitty_removal(KittyPlacement placement = KittyPlacement::at_cursor);
 
 // The most rows placeholder cells can name here.

@@ -148,6 +148,24 @@ CellPlacement at_own_size(const CellPlacement& place, const render::RgbImage& im
     return own;
 }
 
+// `place` made no larger than `width` x `height` pixels, the largest sixel
+// picture the terminal draws (it cuts off the rest), keeping the aspect.
+CellPlacement within_pixels(const CellPlacement& place, const render::RgbImage& image,
+                            const TerminalSize& size, int width, int height) {
+    const int cell_width = std::max(1, size.pixel_width / size.columns);
+    const int cell_height = std::max(1, size.pixel_height / size.rows);
+    TerminalSize largest;
+    largest.columns = std::clamp(width / cell_width, 1, place.columns);
+    largest.rows = std::clamp(height / cell_height, 1, place.rows);
+    largest.pixel_width = largest.columns * cell_width;
+    largest.pixel_height = largest.rows * cell_height;
+    if (largest.columns == place.columns && largest.rows == place.rows) return place;
+    CellPlacement smaller = fit_picture(image.width, image.height, largest);
+    smaller.column = place.column;
+    smaller.row = place.row;
+    return smaller;
+}
+
 // Appends what one of chafa's sequence writers writes.
 template <typename Emit>
 void append_sequence(std::string& out, Emit emit) {
@@ -179,10 +197,11 @@ PicturePainter::PicturePainter(bool utf8, PictureForm form, Colours colours,
                                const TerminalGraphics& graphics)
     : term_(detect_terminal()),
       config_(chafa_canvas_config_new()),
-      kitty_placement_(graphics.through_tmux ? KittyPlacement::placeholders
-                                             : KittyPlacement::at_cursor),
+      kitty_placement_(graphics.kitty_placement),
       colours_(colours),
-      colour_registers_(graphics.colour_registers) {
+      colour_registers_(graphics.colour_registers),
+      sixel_width_(graphics.sixel_width),
+      sixel_height_(graphics.sixel_height) {
     const ChafaCanvasMode canvas = chosen_canvas_mode(colours, term_.get(), graphics.direct_colour);
     chafa_canvas_config_set_canvas_mode(config_.get(), canvas);
     if (colours == Colours::automatic && canvas == CHAFA_CANVAS_MODE_INDEXED_256 && inside_tmux()) {
@@ -237,6 +256,9 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
     CellPlacement place = fit_picture(image.width, image.height, area);
     if (mode == CHAFA_PIXEL_MODE_SIXELS && cell_pixels_known(size)) {
         place = at_own_size(place, image, size);
+        if (sixel_width_ > 0 && sixel_height_ > 0) {
+            place = within_pixels(place, image, size, sixel_width_, sixel_height_);
+        }
     }
 
     ChafaTermInfo* term = term_.get();
@@ -260,8 +282,8 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
         // Where the cells' pixels are guessed, so is the placement's aspect.
         if (mode == CHAFA_PIXEL_MODE_ITERM2) {
             frame += iterm2_image(png, place.columns, place.rows, !cell_pixels_known(size));
-        } else if (kitty_placement_ == KittyPlacement::at_cursor) {
-            frame += kitty_image(png, place.columns, place.rows);
+        } else if (kitty_placement_ != KittyPlacement::placeholders) {
+            frame += kitty_image(png, place.columns, place.rows, kitty_placement_);
         } else {
             // Sent once through tmux, shown where the cells of its
             // placeholders are, which tmux keeps in the pane as text.

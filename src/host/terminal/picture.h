@@ -69,6 +69,9 @@ class PicturePainter {
     // terminal's colour registers.
     Colours colours_;
     int colour_registers_;
+    // The largest sixel picture the terminal draws, 0 x 0 when not said.
+    int sixel_width_;
+    int sixel_height_;
     std::string notice_;
 };
 

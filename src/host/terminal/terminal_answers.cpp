@@ -1,6 +1,8 @@
 #include "host/terminal/terminal_answers.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <vector>
 
 namespace host {
@@ -29,35 +31,39 @@ std::vector<int> numbers(std::string_view parameters) {
 
 }  // namespace
 
-std::string_view terminal_query() {
-    return
-        // kitty's graphics protocol: a query (a=q) of a 1x1 image of 24 bits,
-        // which a terminal that has the protocol answers and others ignore.
-        "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-        // XTVERSION: the terminal's name and version.
-        "\x1b[>q"
-        // XTSMGRAPHICS: the colour registers and the largest sixel picture.
-        "\x1b[?1;1;0S"
-        "\x1b[?2;1;0S"
-        // The primary device attributes, answered last.
-        "\x1b[c";
+std::string terminal_query(bool kitty) {
+    // kitty's graphics protocol: a query (a=q) of a 1x1 image of 24 bits,
+    // which a terminal that has the protocol answers and others ignore.
+    const std::string kitty_query = kitty ? "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\" : "";
+    return kitty_query +
+           // XTVERSION: the terminal's name and version.
+           "\x1b[>q"
+           // XTSMGRAPHICS: the colour registers and the largest sixel picture.
+           "\x1b[?1;1;0S"
+           "\x1b[?2;1;0S"
+           // The primary device attributes, answered last.
+           "\x1b[c";
 }
+
+// The starts of the strings the terminal answers in: APC G ... ST (kitty's
+// graphics) and DCS > | ... ST (the name).
+constexpr std::string_view answer_strings[] = {"\x1b_G", "\x1bP>|"};
 
 AnswerFilter::Held AnswerFilter::classify() const {
     const std::string_view held = held_;
-    if (held.size() < 3) {
-        return held.size() == 1 || held[1] == '[' || held[1] == '_' || held[1] == 'P' ? Held::maybe
-                                                                                      : Held::keys;
-    }
+    if (held.size() == 1) return Held::maybe;
     if (held.size() > longest_answer) return Held::keys;
-    // CSI ? numbers c (device attributes) or S (graphics attributes).
-    if (held.starts_with("\x1b[?")) {
+    // A control sequence, a key's or an answer's, is held until its final
+    // byte: a key split across reads goes on whole, as curses decodes it.
+    // CSI ? numbers c (device attributes) or S (graphics attributes) are
+    // answers.
+    if (held[1] == '[') {
         const char last = held.back();
-        if (held.size() == 3 || (last >= '0' && last <= '9') || last == ';') return Held::maybe;
-        return last == 'c' || last == 'S' ? Held::answer : Held::keys;
+        if (held.size() == 2 || (last >= 0x20 && last <= 0x3F)) return Held::maybe;
+        return held[2] == '?' && (last == 'c' || last == 'S') ? Held::answer : Held::keys;
     }
-    // APC G ... ST (kitty's graphics) and DCS > | ... ST (the name).
-    for (const std::string_view start : {std::string_view("\x1b_G"), std::string_view("\x1bP>|")}) {
+    if (held[1] == 'O') return held.size() == 2 ? Held::maybe : Held::keys;  // SS3 and a key
+    for (const std::string_view start : answer_strings) {
         if (start.starts_with(held)) return Held::maybe;
         if (held.starts_with(start)) return held.ends_with(string_end) ? Held::answer : Held::maybe;
     }
@@ -122,7 +128,13 @@ void AnswerFilter::feed(std::string_view bytes, std::string& keys) {
 }
 
 void AnswerFilter::pause(std::string& keys) {
-    if (held_.size() <= 2) {
+    const std::string_view held = held_;
+    const bool answer =
+        held.size() >= 3 &&
+        (held.starts_with("\x1b[?") ||
+         std::any_of(std::begin(answer_strings), std::end(answer_strings),
+                     [&](std::string_view start) { return held.starts_with(start.substr(0, 3)); }));
+    if (!answer) {
         keys += held_;
         held_.clear();
     }

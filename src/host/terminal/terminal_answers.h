@@ -17,10 +17,10 @@ struct TerminalAnswers {
 };
 
 // What VELMOQ asks a terminal, at once: kitty's graphics query of a 1x1
-// image, the terminal's name and version, its sixel colour registers and
-// largest sixel picture, and last its device attributes, which every
-// VT100-like terminal answers, after all the rest.
-std::string_view terminal_query();
+// image where `kitty`, the terminal's name and version, its sixel colour
+// registers and largest sixel picture, and last its device attributes,
+// which every VT100-like terminal answers, after all the rest.
+std::string terminal_query(bool kitty);
 
 // The terminal's answers taken out of what it sends, wherever they come
 // among the keys typed and however the reads split them. The rest, the
@@ -31,8 +31,8 @@ class AnswerFilter {
     // is held for what follows.
     void feed(std::string_view bytes, std::string& keys);
     // Nothing more has come for a while: what is held goes on as keys where
-    // it may be a key (ESC and one more byte: Alt and a key), else it stays
-    // held as the start of an answer still on its way.
+    // it may be keys (ESC alone, Alt and a key, a key's sequence cut short),
+    // else it stays held as the start of an answer still on its way.
     void pause(std::string& keys);
     // Whether the start of an answer, or what may be one, is held.
     bool holding() const { return !held_.empty(); }

@@ -91,6 +91,22 @@ TEST(AnswerFilter, ReadsWhatTheAnswersSay) {
     EXPECT_FALSE(filter({"z"}).answers.attributes);
 }
 
+TEST(AnswerFilter, AKeySplitAcrossReadsGoesOnWhole) {
+    // Each read's keys go to curses at once: a key's sequence cut by the
+    // reads must not go in pieces, which curses would take for ESC and more.
+    AnswerFilter f;
+    for (const auto& [read, keys] :
+         std::vector<std::pair<std::string, std::string>>{{"a\x1bO", "a"},
+                                                          {"A", "\x1bOA"},
+                                                          {"\x1b[1;", ""},
+                                                          {"5C\x1b", "\x1b[1;5C"},
+                                                          {"x", "\x1bx"}}) {
+        std::string got;
+        f.feed(read, got);
+        EXPECT_EQ(got, keys) << testing::PrintToString(read);
+    }
+}
+
 TEST(AnswerFilter, AnAnswerComingLateIsDroppedAmongTheKeys) {
     // The query is long over: the answers come with the keys, in pieces.
     const Filtered got = filter({"j", "\x1b[?6", "2;4c", "k\x1b_Gi=31;", "OK\x1b\\l"}, true);
@@ -104,11 +120,12 @@ TEST(AnswerFilter, WhatMayBeAKeyGoesOnAfterAPauseWhatIsAnAnswerWaits) {
         std::string keys;  // after a pause
         bool holding;
     } cases[] = {
-        {"\x1b", "\x1b", false},                           // the Escape key
-        {"\x1b[", "\x1b[", false},                         // Alt and [
-        {"\x1bP", "\x1bP", false},                         // Alt and P
-        {"\x1b_", "\x1b_", false}, {"\x1b[?6", "", true},  // an answer on its way
-        {"\x1b_Gi=31", "", true},  {"\x1bP>|XTe", "", true},
+        {"\x1b", "\x1b", false},                                     // the Escape key
+        {"\x1b[", "\x1b[", false},                                   // Alt and [
+        {"\x1bP", "\x1bP", false},                                   // Alt and P
+        {"\x1b_", "\x1b_", false},       {"\x1bO", "\x1bO", false},  // a key's sequence cut short
+        {"\x1b[1;5", "\x1b[1;5", false}, {"\x1b[?6", "", true},      // an answer on its way
+        {"\x1b_Gi=31", "", true},        {"\x1bP>|XTe", "", true},
     };
     for (const auto& c : cases) {
         const Filtered got = filter({c.bytes}, true);
@@ -125,13 +142,15 @@ TEST(AnswerFilter, WhatIsTooLongForAnAnswerIsKeys) {
 }
 
 TEST(TerminalQuery, AsksTheDeviceAttributesLast) {
-    const std::string query(terminal_query());
+    const std::string query = terminal_query(true);
     EXPECT_TRUE(query.ends_with("\x1b[c"));
     EXPECT_EQ(query.find("\x1b[c"), query.size() - 3);
     for (const char* asked :
          {"\x1b_Gi=31,s=1,v=1,a=q,", "\x1b[>q", "\x1b[?1;1;0S", "\x1b[?2;1;0S"}) {
         EXPECT_NE(query.find(asked), std::string::npos) << asked;
     }
+    // Without kitty's query (tmux would take it for a title), the rest.
+    EXPECT_EQ(terminal_query(false), query.substr(query.find("\x1b[>q")));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/common/host_failure.h"
 #include "host/common/report.h"
-#include "host/host_failure.h"
 #include "host/render/frame_image.h"
 #include "host/terminal/tmux_client.h"
 
@@ -38,8 +38,10 @@ constexpr std::chrono::milliseconds answer_bound{300};
 // What the terminal shows, as it answers; inside tmux, which answers for
 // itself, also as tmux says of the terminal outside it.
 TerminalGraphics ask_graphics(TerminalInput& input) {
-    const TerminalAnswers answers = input.ask(STDOUT_FILENO, answer_bound);
+    // tmux and screen pass kitty's query on nowhere, and would take it for
+    // a title.
     const bool tmux = inside_tmux();
+    const TerminalAnswers answers = input.ask(STDOUT_FILENO, answer_bound, !tmux);
     return terminal_graphics(answers, tmux, tmux ? ask_tmux() : std::nullopt);
 }
 

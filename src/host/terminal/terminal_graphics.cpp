@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 #include <string_view>
 
@@ -27,9 +28,14 @@ bool takes_direct_colour(std::string_view name) {
                        [&](std::string_view word) { return starts_with_word(name, word); });
 }
 
-// Whether a terminal of type `type` has kitty's graphics with placeholders.
-bool kitty_type(std::string_view type) {
-    return type == "xterm-kitty" || type == "xterm-ghostty";
+// Whether the terminal of `name` ("kitty(0.26.5)") is a kitty older than
+// 0.28, which draws no placeholder cells.
+bool kitty_before_placeholders(std::string_view name) {
+    int major = 0;
+    int minor = 0;
+    const std::string text(name);
+    return std::sscanf(text.c_str(), "kitty(%d.%d", &major, &minor) == 2 && major == 0 &&
+           minor < 28;
 }
 
 }  // namespace
@@ -38,13 +44,19 @@ TerminalGraphics terminal_graphics(const TerminalAnswers& answers, bool in_tmux,
                                    const std::optional<TmuxClient>& client) {
     TerminalGraphics graphics;
     graphics.colour_registers = answers.colour_registers;
+    graphics.sixel_width = answers.sixel_width;
+    graphics.sixel_height = answers.sixel_height;
     if (in_tmux) {
         // tmux answers for itself: sixels where it draws them in its panes.
         if (answers.sixels) {
             graphics.form = PictureForm::sixels;
         } else if (client && kitty_type(client->type)) {
             graphics.form = client->passthrough ? PictureForm::kitty : PictureForm::symbols;
-            graphics.through_tmux = client->passthrough;
+            // An older kitty gets the picture at the cursor, where tmux left
+            // it: in place until tmux draws over it.
+            graphics.kitty_placement = kitty_before_placeholders(client->name)
+                                           ? KittyPlacement::tmux_cursor
+                                           : KittyPlacement::placeholders;
             if (!client->passthrough) {
                 graphics.notice =
                     "inside tmux the picture is drawn in symbols; with "

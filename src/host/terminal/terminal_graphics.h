@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/common/display_settings.h"
+#include "host/terminal/image_protocols.h"
 #include "host/terminal/terminal_answers.h"
 #include "host/terminal/tmux_client.h"
 
@@ -14,8 +15,10 @@ namespace host {
 struct TerminalGraphics {
     // best where nothing was said: then what the environment says decides.
     PictureForm form = PictureForm::best;
-    bool through_tmux = false;   // kitty's graphics through tmux, on placeholder cells
-    int colour_registers = 0;    // for sixels; 0 when not said
+    KittyPlacement kitty_placement = KittyPlacement::at_cursor;  // for kitty's graphics
+    int colour_registers = 0;                                    // for sixels; 0 when not said
+    int sixel_width = 0;  // the largest sixel picture; 0 when not said
+    int sixel_height = 0;
     bool direct_colour = false;  // the terminal named is one that takes 24-bit colours
     // What the person should be told, if anything: how tmux would pass
     // the picture on.

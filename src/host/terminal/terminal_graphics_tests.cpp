@@ -36,39 +36,48 @@ TEST(TerminalGraphics, TheAnswersChooseTheForm) {
         const TerminalGraphics got = terminal_graphics(c.answers, false, std::nullopt);
         EXPECT_EQ(got.form, c.form) << c.what;
         EXPECT_EQ(got.direct_colour, c.direct) << c.what;
-        EXPECT_FALSE(got.through_tmux) << c.what;
+        EXPECT_EQ(got.kitty_placement, KittyPlacement::at_cursor) << c.what;
         EXPECT_EQ(got.notice, "") << c.what;
     }
 }
 
 TEST(TerminalGraphics, InsideTmuxTheTerminalOutsideAndThePassthroughChoose) {
     using F = PictureForm;
+    using P = KittyPlacement;
     const TerminalAnswers tmux = answered(false, false, "tmux 3.3a");
     const struct {
         const char* what;
         TerminalAnswers answers;
         std::optional<TmuxClient> client;
         PictureForm form;
-        bool through;
+        KittyPlacement placement;
         bool notice;
     } cases[] = {
-        {"kitty, passthrough on", tmux, TmuxClient{"xterm-kitty", true}, F::kitty, true, false},
-        {"kitty, passthrough off", tmux, TmuxClient{"xterm-kitty", false}, F::symbols, false, true},
-        {"xterm outside", tmux, TmuxClient{"xterm-256color", true}, F::symbols, false, false},
-        {"a tmux that draws sixels", answered(true, false, "tmux 3.4"), TmuxClient{"foot", false},
-         F::sixels, false, false},
+        {"kitty, passthrough on", tmux, TmuxClient{"xterm-kitty", true, "kitty(0.31.0)"}, F::kitty,
+         P::placeholders, false},
+        {"a kitty before placeholders", tmux, TmuxClient{"xterm-kitty", true, "kitty(0.26.5)"},
+         F::kitty, P::tmux_cursor, false},
+        {"kitty that did not say its version", tmux, TmuxClient{"xterm-kitty", true, ""}, F::kitty,
+         P::placeholders, false},
+        {"kitty, passthrough off", tmux, TmuxClient{"xterm-kitty", false, "kitty(0.31.0)"},
+         F::symbols, P::placeholders, true},
+        {"xterm outside", tmux, TmuxClient{"xterm-256color", true, "XTerm(379)"}, F::symbols,
+         P::at_cursor, false},
+        {"a tmux that draws sixels", answered(true, false, "tmux 3.4"),
+         TmuxClient{"foot", false, ""}, F::sixels, P::at_cursor, false},
         // tmux answered, but said nothing of the terminal outside.
-        {"tmux without its client", tmux, std::nullopt, F::symbols, false, false},
-        {"nothing answered", TerminalAnswers{}, std::nullopt, F::best, false, false},
+        {"tmux without its client", tmux, std::nullopt, F::symbols, P::at_cursor, false},
+        {"nothing answered", TerminalAnswers{}, std::nullopt, F::best, P::at_cursor, false},
     };
     for (const auto& c : cases) {
         const TerminalGraphics got = terminal_graphics(c.answers, true, c.client);
         EXPECT_EQ(got.form, c.form) << c.what;
-        EXPECT_EQ(got.through_tmux, c.through) << c.what;
+        EXPECT_EQ(got.kitty_placement, c.placement) << c.what;
         EXPECT_EQ(!got.notice.empty(), c.notice) << c.what;
         EXPECT_FALSE(got.direct_colour) << c.what;  // tmux's colours are its own
     }
-    const TerminalGraphics off = terminal_graphics(tmux, true, TmuxClient{"xterm-kitty", false});
+    const TerminalGraphics off =
+        terminal_graphics(tmux, true, TmuxClient{"xterm-kitty", false, ""});
     EXPECT_NE(off.notice.find("'set -g allow-passthrough on'"), std::string::npos) << off.notice;
 }
 
@@ -77,11 +86,15 @@ TEST(TmuxClient, ReadsWhatDisplayMessageSays) {
         std::string said;
         std::optional<TmuxClient> client;
     } cases[] = {
-        {"xterm-kitty on\n", TmuxClient{"xterm-kitty", true}},
-        {"xterm-kitty all\n", TmuxClient{"xterm-kitty", true}},
-        {"xterm-kitty off\n", TmuxClient{"xterm-kitty", false}},
-        {"xterm-256color \n", TmuxClient{"xterm-256color", false}},  // an older tmux
-        {" on\n", std::nullopt},                                     // no client
+        {"xterm-kitty 1 kitty(0.26.5)\n", TmuxClient{"xterm-kitty", true, "kitty(0.26.5)"}},
+        {"xterm-kitty 0 \n", TmuxClient{"xterm-kitty", false, ""}},  // tmux 3.3
+        {"xterm-kitty on kitty(0.31.0)\n", TmuxClient{"xterm-kitty", true, "kitty(0.31.0)"}},
+        {"xterm-kitty all \n", TmuxClient{"xterm-kitty", true, ""}},
+        {"xterm-kitty off \n", TmuxClient{"xterm-kitty", false, ""}},
+        {"xterm-256color 1 WezTerm 20230712\n",
+         TmuxClient{"xterm-256color", true, "WezTerm 20230712"}},
+        {"xterm-256color 0\n", TmuxClient{"xterm-256color", false, ""}},  // an older tmux
+        {" 1 \n", std::nullopt},                                          // no client
         {"", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -90,6 +103,7 @@ TEST(TmuxClient, ReadsWhatDisplayMessageSays) {
         if (got) {
             EXPECT_EQ(got->type, c.client->type) << c.said;
             EXPECT_EQ(got->passthrough, c.client->passthrough) << c.said;
+            EXPECT_EQ(got->name, c.client->name) << c.said;
         }
     }
 }

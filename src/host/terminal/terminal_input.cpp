@@ -61,9 +61,9 @@ bool TerminalInput::take() {
     return open;
 }
 
-TerminalAnswers TerminalInput::ask(int out, std::chrono::milliseconds bound) {
+TerminalAnswers TerminalInput::ask(int out, std::chrono::milliseconds bound, bool kitty) {
     using Clock = std::chrono::steady_clock;
-    write_once(out, terminal_query());
+    write_once(out, terminal_query(kitty));
     const Clock::time_point deadline = Clock::now() + bound;
     while (!filter_.answers().attributes) {
         const auto left =

@@ -25,10 +25,10 @@ class TerminalInput {
     // rest of an answer it began); false at the end of its input, when the
     // terminal has gone.
     bool take();
-    // Writes terminal_query() to `out`, the same terminal, and waits for the
-    // answers until the last of them has come or `bound` has passed. Keys
-    // typed meanwhile are kept; answers that come later are dropped.
-    TerminalAnswers ask(int out, std::chrono::milliseconds bound);
+    // Writes terminal_query(`kitty`) to `out`, the same terminal, and waits
+    // for the answers until the last of them has come or `bound` has passed.
+    // Keys typed meanwhile are kept; answers that come later are dropped.
+    TerminalAnswers ask(int out, std::chrono::milliseconds bound, bool kitty);
 
   private:
     struct Close {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "host/common/unique_fd.h"
@@ -23,6 +24,8 @@ namespace {
 
 // How long tmux may take to answer: it answers from memory at once.
 constexpr std::chrono::milliseconds tmux_bound{500};
+// How long to wait before asking again for a name not yet known.
+constexpr std::chrono::milliseconds name_pause{100};
 
 // posix_spawn's file actions, destroyed when done.
 class FileActions {
@@ -112,20 +115,29 @@ bool starts_with(const char* text, std::string_view start) {
 
 }  // namespace
 
+bool kitty_type(std::string_view type) {
+    return type == "xterm-kitty" || type == "xterm-ghostty";
+}
+
 bool inside_tmux() {
     const char* term = std::getenv("TERM");
     return std::getenv("TMUX") != nullptr || starts_with(term, "tmux") ||
            starts_with(term, "screen");
 }
 
-std::optional<TmuxClient> read_tmux_client(const std::string& said) {
+std::optional<TmuxClient> read_tmux_client(std::string_view said) {
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.remove_suffix(1);
     const std::size_t space = said.find(' ');
-    if (space == std::string::npos || space == 0) return std::nullopt;
-    std::string_view passthrough = std::string_view(said).substr(space + 1);
-    while (!passthrough.empty() && (passthrough.back() == '\n' || passthrough.back() == '\r')) {
-        passthrough.remove_suffix(1);
-    }
-    return TmuxClient{said.substr(0, space), passthrough == "on" || passthrough == "all"};
+    if (space == std::string_view::npos || space == 0) return std::nullopt;
+    const std::string_view type = said.substr(0, space);
+    said.remove_prefix(space + 1);
+    const std::size_t end = said.find(' ');
+    const std::string_view passthrough = said.substr(0, end);
+    const std::string_view name = end == std::string_view::npos ? "" : said.substr(end + 1);
+    // A flag in tmux 3.3 (1 or 0), a choice later (on, all or off).
+    return TmuxClient{std::string(type),
+                      passthrough == "1" || passthrough == "on" || passthrough == "all",
+                      std::string(name)};
 }
 
 std::optional<TmuxClient> ask_tmux() {
@@ -135,9 +147,20 @@ std::optional<TmuxClient> ask_tmux() {
     if (const char* pane = std::getenv("TMUX_PANE")) {
         argv.insert(argv.end(), {"-t", pane});
     }
-    argv.emplace_back("#{client_termname} #{allow-passthrough}");
-    const std::optional<std::string> said = output_of(std::move(argv), tmux_bound);
-    return said ? read_tmux_client(*said) : std::nullopt;
+    argv.emplace_back("#{client_termname} #{allow-passthrough} #{client_termtype}");
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + tmux_bound;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const std::optional<std::string> said = output_of(argv, left);
+        std::optional<TmuxClient> client = said ? read_tmux_client(*said) : std::nullopt;
+        if (!client || !client->name.empty() || !kitty_type(client->type) ||
+            Clock::now() + name_pause >= deadline) {
+            return client;
+        }
+        std::this_thread::sleep_for(name_pause);
+    }
 }
 
 }  // namespace host
