@@ -17,18 +17,18 @@ namespace {
 class SpawnSetup {
   public:
     SpawnSetup() {
-        posix_spawnattr_init(&attributes_);
-        posix_spawn_file_actions_init(&actions_);
+        posix_spawnattr_init(&attributes);
+        posix_spawn_file_actions_init(&actions);
     }
     ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions_);
-        posix_spawnattr_destroy(&attributes_);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
     }
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    posix_spawnattr_t attributes_;
-    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
 };
 
 // This process's environment, without DISPLAY and WAYLAND_DISPLAY when
@@ -54,16 +54,16 @@ pid_t spawn(const std::vector<std::string>& argv, const Launch& launch) {
     const int streams[] = {launch.in, launch.out, launch.err};
     for (int stream = 0; stream < 3; ++stream) {
         if (streams[stream] >= 0) {
-            posix_spawn_file_actions_adddup2(&setup.actions_, streams[stream], stream);
+            posix_spawn_file_actions_adddup2(&setup.actions, streams[stream], stream);
         }
     }
     if (!launch.directory.empty()) {
-        posix_spawn_file_actions_addchdir_np(&setup.actions_, launch.directory.c_str());
+        posix_spawn_file_actions_addchdir_np(&setup.actions, launch.directory.c_str());
     }
     if (launch.own_group) {
         // A group of its own, so that whatever it starts can be ended with it.
-        posix_spawnattr_setflags(&setup.attributes_, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&setup.attributes_, 0);
+        posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&setup.attributes, 0);
     }
     std::vector<char*> words;
     for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
@@ -71,7 +71,7 @@ pid_t spawn(const std::vector<std::string>& argv, const Launch& launch) {
     std::vector<char*> env = environment(launch.without_display);
     pid_t pid = -1;
     const int error =
-        posix_spawnp(&pid, words[0], &setup.actions_, &setup.attributes_, words.data(), env.data());
+        posix_spawnp(&pid, words[0], &setup.actions, &setup.attributes, words.data(), env.data());
     if (error != 0) {
         throw std::runtime_error("cannot start " + argv.at(0) + ": " + std::strerror(error));
     }

@@ -16,7 +16,7 @@ struct Launch {
     int in = -1;
     int out = -1;
     int err = -1;
-    std::filesystem::path directory;
+    std::filesystem::path directory{};
     bool own_group = false;
     bool without_display = false;
 };
