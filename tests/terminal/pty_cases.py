@@ -21,7 +21,7 @@ import time
 
 from tmux_pane import Scratch, write_targa
 
-import scenarios  # noqa: E402  (tests/support, on tmux_pane's path)
+import scenarios  # in tests/support, which tmux_pane puts on the path
 
 WAIT_SECONDS = 10
 PROMPT_END_SECONDS = 5  # how soon velmoq ends once its terminal has gone

@@ -14,7 +14,7 @@ import time
 
 from tmux_pane import Pane, Scratch, write_targa
 
-import scenarios  # noqa: E402  (tests/support, on tmux_pane's path)
+import scenarios  # in tests/support, which tmux_pane puts on the path
 
 TITLE = "** VELMOQ TARGA 2 File Viewer v 1.0 **"
 PROMPT = "  ARE LOCATED (Example: C:\\POV\\TGA\\ )  --> "
