@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/common/host_failure.h"
 #include "host/common/visible_text.h"
 #include "host/common/write_all.h"
-#include "host/host_failure.h"
 
 namespace host {
 
