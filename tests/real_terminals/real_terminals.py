@@ -33,10 +33,10 @@ from pathlib import Path
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from scenarios import Failure, Skip, main  # noqa: E402
 from targa import targa_file  # noqa: E402
-from x_server import XServer, XServerFailed  # noqa: E402
+from x_server import XServer  # noqa: E402
 
-SKIPPED = 77
 COLUMNS, ROWS = 80, 25  # the terminal's size: the PC's text screen
 PICTURE = (640, 480)  # the test's picture: a whole 640x480 mode
 START_SECONDS = 90  # a terminal starting on software OpenGL on a loaded machine
@@ -51,10 +51,6 @@ MENU_BOUND = 10
 PICTURE_GONE = 40
 # At the end, the picture's place is black but for the shell's lines.
 END_BOUND = 12
-
-
-class Failure(Exception):
-    pass
 
 
 class CannotRun(Exception):
@@ -426,7 +422,8 @@ def picture_box(photo):
     return mask.getbbox()
 
 
-def run_case(velmoq, name):
+def run_case(name, velmoq):
+    velmoq = os.path.abspath(velmoq)
     case = CASES[name]
     with tempfile.TemporaryDirectory(prefix="velmoq-real-terminal-") as work_dir:
         work = Path(work_dir)
@@ -480,27 +477,16 @@ def run_case(velmoq, name):
             session.close()
 
 
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(CASES))
-        return 0
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        sys.exit(__doc__.strip().splitlines()[-1] + "\ncases: " + " ".join(CASES))
-    name = sys.argv[2]
+
+def run(name, velmoq):
+    """One case; one this machine cannot run fails where CI is set."""
     try:
-        run_case(os.path.abspath(sys.argv[1]), name)
+        run_case(name, velmoq)
     except CannotRun as lack:
         if os.environ.get("CI"):
-            print(f"FAIL {name}: cannot run here, and CI must: {lack}")
-            return 1
-        print(f"skipped {name}: {lack}")
-        return SKIPPED
-    except (Failure, XServerFailed) as failure:
-        print(f"FAIL {name}: {failure}")
-        return 1
-    print(f"ok   {name}")
-    return 0
+            raise Failure(f"cannot run here, and CI must: {lack}")
+        raise Skip(str(lack))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(CASES, run, ["VELMOQ"]))

@@ -5,9 +5,7 @@ meet."""
 import os
 import subprocess
 
-
-class XServerFailed(Exception):
-    pass
+from scenarios import Failure
 
 
 class XServer:
@@ -26,7 +24,7 @@ class XServer:
             number = numbers.readline().strip()
         if not number:
             self.close()
-            raise XServerFailed("Xvfb did not start")
+            raise Failure("Xvfb did not start")
         self.display = ":" + number
 
     def kill(self):
