@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/common/write_all.h"
+
 namespace host {
 
 namespace {
@@ -16,15 +18,6 @@ namespace {
 // ESC alone waits to be a key): the pieces of one answer come together,
 // however slow the line, as the terminal writes each at once.
 constexpr int answer_gap_ms = 50;
-
-// Writes `bytes` in one go, as short as they are: into the pipe, which
-// holds far more keys than are ever typed ahead (a full one drops them);
-// to the terminal, which takes a short write whole (one gone is found as
-// the keys are read).
-void write_once(int fd, std::string_view bytes) {
-    if (bytes.empty()) return;
-    [[maybe_unused]] const ssize_t written = write(fd, bytes.data(), bytes.size());
-}
 
 }  // namespace
 
@@ -57,13 +50,16 @@ bool TerminalInput::take() {
         filter_.feed({buffer, static_cast<std::size_t>(got)}, keys);
         if (!filter_.holding()) break;
     }
-    write_once(to_keys_.get(), keys);
+    // The pipe holds far more keys than are ever typed ahead; a full one,
+    // which no one reads, drops the rest.
+    write_all(to_keys_.get(), keys);
     return open;
 }
 
 TerminalAnswers TerminalInput::ask(int out, std::chrono::milliseconds bound, bool kitty) {
     using Clock = std::chrono::steady_clock;
-    write_once(out, terminal_query(kitty));
+    // A terminal that has gone takes nothing: the keys' end says so.
+    write_all(out, terminal_query(kitty));
     const Clock::time_point deadline = Clock::now() + bound;
     while (!filter_.answers().attributes) {
         const auto left =
