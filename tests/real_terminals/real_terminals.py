@@ -76,6 +76,7 @@ class Terminal:
     command_option: tuple = ()  # what comes before that command
     env: tuple = ()  # (name, value) pairs it needs
     files: tuple = ()  # (path in its home, text) pairs: its settings
+    messages: str = None  # the file in its home it writes its messages to, if not to standard error
 
 
 KITTY = Terminal(
@@ -110,6 +111,7 @@ MLTERM = Terminal(
     ("-e",),
     files=((".mlterm/color", "".join(f"{'hl_' if i >= 8 else ''}{MLTERM_COLOUR_NAMES[i % 8]}={colour}\n"
                                      for i, colour in enumerate(PC_COLOURS))),),
+    messages=".mlterm/msg.log",
 )
 
 
@@ -301,11 +303,12 @@ class Session:
     def start(self, velmoq):
         case, work, terminal = self.case, self.work, self.case.terminal
         self.status = work / "status"
+        started = work / "started"
         picture = work / "pics" / "test.tga"
         # What the terminal runs: velmoq, then its status kept, and the
         # terminal left open on what velmoq left on it.
         run = work / "run.sh"
-        run.write_text(f"export LANG=C.UTF-8\ncd {shlex.quote(str(work))}\n"
+        run.write_text(f"export LANG=C.UTF-8\n: > {shlex.quote(str(started))}\ncd {shlex.quote(str(work))}\n"
                        f"{shlex.quote(velmoq)} --display=terminal {shlex.quote(str(picture))}\n"
                        f"echo $? > {shlex.quote(str(self.status))}.new && mv {shlex.quote(str(self.status))}.new "
                        f"{shlex.quote(str(self.status))}\nexec sleep 600\n")
@@ -323,10 +326,19 @@ class Session:
         for path, text in terminal.files:
             (work / path).parent.mkdir(parents=True, exist_ok=True)
             (work / path).write_text(text)
-        self.terminal = self.processes.start(
-            [terminal.program, *terminal.options, *case.terminal_options, *terminal.command_option, *inner],
-            cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=self.terminal_log, stderr=subprocess.STDOUT)
+        argv = [terminal.program, *terminal.options, *case.terminal_options, *terminal.command_option, *inner]
+        self.terminal = self.processes.start(argv, cwd=work, env=env, stdin=subprocess.DEVNULL,
+                                             stdout=self.terminal_log, stderr=subprocess.STDOUT)
         self.window = self.find_window()
+        if self.window is None and not started.exists():
+            # Now and then, among many at once, a terminal ends as it
+            # starts, before it runs anything: once more, then that fails.
+            print(f"{self.problem_of_the_terminal()}, before running anything; starting it again")
+            self.terminal = self.processes.start(argv, cwd=work, env=env, stdin=subprocess.DEVNULL,
+                                                 stdout=self.terminal_log, stderr=subprocess.STDOUT)
+            self.window = self.find_window()
+        if self.window is None:
+            raise Failure(self.problem_of_the_terminal())
 
     def tmux(self, *args):
         """A tmux command line for the case's own server."""
@@ -347,8 +359,11 @@ class Session:
         self.x.close()
 
     def problem_of_the_terminal(self):
-        return f"{self.case.terminal.name} ended with status {self.terminal.returncode}: " + \
-            (self.work / "terminal.log").read_text(errors="replace").strip()[-2000:]
+        logs = [self.work / "terminal.log"]
+        if self.case.terminal.messages:
+            logs.append(self.work / self.case.terminal.messages)
+        said = " ".join(log.read_text(errors="replace").strip()[-2000:] for log in logs if log.exists())
+        return f"{self.case.terminal.name} ended with status {self.terminal.returncode}: {said}"
 
     def xdotool(self, *args):
         run = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.x.display}, capture_output=True,
@@ -356,11 +371,12 @@ class Session:
         return run.stdout.strip() if run.returncode == 0 else None
 
     def find_window(self):
-        """The terminal's window, once it is shown: (id, x, y, width, height)."""
+        """The terminal's window, once it is shown: (id, x, y, width,
+        height); None if the terminal has ended."""
         deadline = time.monotonic() + START_SECONDS
         while time.monotonic() < deadline:
             if self.terminal.poll() is not None:
-                raise Failure(self.problem_of_the_terminal())
+                return None
             found = self.xdotool("search", "--onlyvisible", "--class", f"^{self.case.terminal.window_class}$")
             if found:
                 window = found.split()[0]
