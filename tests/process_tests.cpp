@@ -145,31 +145,18 @@ TEST(Executable, HeadlessRunRecordsEachWaitAndEndsWithTheFarewell) {
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xE0", 8));  // 640x480
 }
 
-// A recorder that cannot write is a host failure: status 4 and a message
-// naming the file or folder and why, whether it fails at the start or on
-// the first screen. (Paths under a regular file or onto a directory fail
-// for root too.)
+// A recorder that cannot make its folder is a host failure: status 4 and a
+// message naming the folder and why (a path under a regular file fails for
+// root too). A name found taken at run time: the hostile host tests.
 TEST(Executable, ARecorderThatCannotWriteEndsWithStatusFour) {
     ScratchDir dir;
     dir.write("file", "");
-    // A folder in the way of the first screen's PNG, as it is written.
-    std::filesystem::create_directories(dir.path() / "rec" / ".0001.png.part");
-    const struct {
-        std::filesystem::path record;
-        std::string message;
-    } cases[] = {
-        {dir.path() / "file" / "rec", "velmoq: cannot make the recording folder " +
-                                          (dir.path() / "file" / "rec").string() +
-                                          ": Not a directory\n"},
-        {dir.path() / "rec", "velmoq: cannot write " + (dir.path() / "rec" / "0001.png").string() +
-                                 ": Is a directory\n"},
-    };
-    for (const auto& c : cases) {
-        Result r = velmoq({"--display=headless", "--record", c.record.string()}, "\r");
-        EXPECT_EQ(r.status, 4) << c.record;
-        EXPECT_EQ(r.err, c.message);
-        EXPECT_EQ(r.out, "");
-    }
+    const std::filesystem::path record = dir.path() / "file" / "rec";
+    Result r = velmoq({"--display=headless", "--record", record.string()}, "\r");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "velmoq: cannot make the recording folder " + record.string() +
+                         ": Not a directory\n");
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(Executable, AScriptThatRunsOutEndsWithStatusThree) {

@@ -66,7 +66,7 @@ int run(const host::Options& options, host::StandardOutput& output) {
     }
     std::optional<host::RecordingHost> recording;
     if (recorder) {
-        recording.emplace(*shown, std::move(*recorder));
+        recording.emplace(*shown, [&](const pc::VideoAdapter& video) { (*recorder)(video); });
         shown = &*recording;
     }
     pc::Machine machine(*shown);

@@ -44,9 +44,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(const char* record, const char* o
             typing.emplace(*shown, plan->keys);
             shown = &*typing;
         }
+        std::optional<host::DirectoryRecorder> recorder;
         std::optional<host::RecordingHost> recording;
         if (*record != '\0') {
-            recording.emplace(*shown, host::DirectoryRecorder(record, font));
+            recorder.emplace(record, font);
+            recording.emplace(*shown, [&](const pc::VideoAdapter& video) { (*recorder)(video); });
             shown = &*recording;
         }
         pc::Machine machine(*shown);
