@@ -326,13 +326,35 @@ TEST(Executable, AFolderOperandOpensAsDriveD) {
 // shows the menu. A file the menu would not list, or an operand that is
 // not there, ends at once with its reason and status 2.
 // A name from outside that holds an escape sequence (one that would set
-// the terminal's title) is said with its control characters as text.
-TEST(Executable, ControlCharactersInAnOperandAreShownAsText) {
+// the terminal's title) or a new line (one that would start a message of
+// its own) is said with its control characters as text, in one line, in
+// the messages of the operand, of the recorder and of the options.
+TEST(Executable, ControlCharactersInANameAreShownAsText) {
     ScratchDir dir;
-    const std::string name = "e\x1b]2;PWNED\x07";
-    Result r = velmoq({"--display=headless", dir.typed() + "/" + name}, "\x1b");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "velmoq: " + dir.typed() + "/e^[]2;PWNED^G: No such file or directory\n");
+    dir.write("file", "");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{dir.typed() + "/e\x1b]2;PWNED\x07"},
+         "velmoq: " + dir.typed() + "/e^[]2;PWNED^G: No such file or directory\n"},
+        {{dir.typed() + "/a\nvelmoq: forged\tb"},
+         "velmoq: " + dir.typed() + "/a^Jvelmoq: forged^Ib: No such file or directory\n"},
+        {{"--record", dir.typed() + "/file/a\nb"},
+         "velmoq: cannot make the recording folder " + dir.typed() +
+             "/file/a^Jb: Not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--display=headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = velmoq(args, "\x1b");
+        EXPECT_EQ(r.err, c.err);
+    }
+    Result bad = velmoq({"--display=a\nb"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.err.starts_with("velmoq: ") && bad.err.find("a^Jb") != std::string::npos &&
+                std::count(bad.err.begin(), bad.err.end(), '\n') == 3)
+        << bad.err;
 }
 
 TEST(Executable, APictureOperandIsShownFirst) {

@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
     const host::ParsedOptions parsed = host::parse_options({argv + 1, argv + argc});
     if (!parsed.error.empty()) {
         const std::string_view usage = host::usage_text;
-        host::report(parsed.error + "\n" + std::string(usage.substr(0, usage.find('\n'))) +
-                     "\nTry 'velmoq --help'.");
+        host::report(parsed.error,
+                     std::string(usage.substr(0, usage.find('\n'))) + "\nTry 'velmoq --help'.");
         return host::exit_bad_options;
     }
     host::StandardOutput output(STDOUT_FILENO);
