@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -355,6 +356,32 @@ TEST(Executable, ControlCharactersInANameAreShownAsText) {
     EXPECT_TRUE(bad.err.starts_with("velmoq: ") && bad.err.find("a^Jb") != std::string::npos &&
                 std::count(bad.err.begin(), bad.err.end(), '\n') == 3)
         << bad.err;
+}
+
+// A picture in a folder that can be entered but not listed is refused
+// with the reason the folder gives. Root lists any folder: the run is then
+// made as nobody.
+TEST(Executable, APictureInAFolderThatCannotBeListedSaysWhy) {
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    fs::create_directory(dir.path() / "unlisted");
+    dir.write("unlisted/pic.tga", picture());
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(dir.path() / "unlisted",
+                    fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_exec);
+    fs::permissions(dir.path() / "unlisted" / "pic.tga", fs::perms::all);
+    std::vector<std::string> command = testing_support::velmoq_command(
+        {"--display=headless", (dir.path() / "unlisted" / "pic.tga").string()});
+    if (geteuid() == 0) {
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    const Result r = testing_support::run_process(command, "\x1b");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "velmoq: " + (dir.path() / "unlisted" / "pic.tga").string() +
+                         ": cannot list its folder " + (dir.path() / "unlisted").string() +
+                         ": Permission denied\n");
+    fs::permissions(dir.path() / "unlisted", fs::perms::owner_all);
 }
 
 TEST(Executable, APictureOperandIsShownFirst) {
