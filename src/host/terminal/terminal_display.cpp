@@ -60,6 +60,17 @@ void TerminalDisplay::say_gone() const {
 TerminalDisplay::TerminalDisplay(StandardOutput& output, PictureForm form, Colours colours)
     : output_(output), text_(session_.utf8(), colours), picture_(session_.utf8(), form, colours) {
     output_.hold();
+    // A terminal that stops reading (a stalled link) would hold a write,
+    // curses' or the picture's, for as long as it reads nothing: an ending
+    // signal sends the rest nowhere, so that the run ends.
+    signals_.divert_on_end(STDOUT_FILENO);
+}
+
+TerminalDisplay::~TerminalDisplay() {
+    // The terminal is handed back in its first state where it reads again
+    // by then; else what is written goes nowhere, and only its line
+    // settings are put back.
+    signals_.take_back(std::chrono::milliseconds(500));
 }
 
 void TerminalDisplay::show(const pc::VideoAdapter& video, bool, bool changed) {

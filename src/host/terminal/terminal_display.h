@@ -27,6 +27,7 @@ class TerminalDisplay final : public InteractiveDisplay {
     // long as the terminal is drawn on.
     explicit TerminalDisplay(StandardOutput& output, PictureForm form = PictureForm::best,
                              Colours colours = Colours::automatic);
+    ~TerminalDisplay() override;
 
     // What the person should be told of how the terminal is drawn: the
     // stand-in for a type terminfo does not know, the colours chosen.
