@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/common/unique_fd.h"
+#include "png_decode.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -270,24 +271,12 @@ TEST(Recorder, OnAFullDiskEndsWithStatusFourAndWholePairsOnly) {
     EXPECT_GE(expect_whole_pairs(kept.path()), 1u);
 }
 
-// The width and height a PNG's header gives.
-std::pair<int, int> png_size(const std::string& png) {
-    const auto word = [&](std::size_t at) {
-        int value = 0;
-        for (std::size_t i = at; i < at + 4; ++i) value = value << 8 | (png[i] & 0xFF);
-        return value;
-    };
-    return {word(16), word(20)};
-}
-
 // Checks that each screen of the recording in `dir` that has its JSON is
-// whole and one screen: its PNG is there and whole, and of the size the
-// JSON gives (a text screen's 720x400). A PNG without its JSON is a screen
+// whole and one screen: its PNG is there and decodes, at the size the JSON
+// gives (a text screen's 720x400). A PNG without its JSON is a screen
 // not finished: at most `unfinished` of them. No other file is there, no
 // draft either. Returns how many screens have their JSON.
 std::size_t expect_finished_screens(const fs::path& dir, std::size_t unfinished) {
-    static const std::string png_start("\x89PNG\r\n\x1a\n", 8);
-    static const std::string png_end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
     std::size_t screens = 0;
     std::size_t pictures = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -307,16 +296,16 @@ std::size_t expect_finished_screens(const fs::path& dir, std::size_t unfinished)
             ADD_FAILURE() << name << " without its PNG";
             continue;
         }
-        const std::string png = slurp(picture);
-        EXPECT_TRUE(png.starts_with(png_start) && png.ends_with(png_end)) << picture;
         try {
             const auto screen = nlohmann::json::parse(slurp(entry.path()));
             const std::pair<int, int> size =
                 screen.contains("text")
                     ? std::pair(720, 400)
                     : std::pair(screen["width"].get<int>(), screen["height"].get<int>());
-            EXPECT_EQ(png_size(png), size) << name << " and its PNG are not one screen";
-        } catch (const nlohmann::json::exception& error) {
+            const render::RgbImage image = decode_png(slurp(picture));
+            EXPECT_EQ(std::pair(image.width, image.height), size)
+                << name << " and its PNG are not one screen";
+        } catch (const std::exception& error) {
             ADD_FAILURE() << name << ": " << error.what();
         }
     }

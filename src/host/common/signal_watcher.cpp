@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/exit_status.h"
+#include "host/common/exit_status.h"
 
 namespace host {
 

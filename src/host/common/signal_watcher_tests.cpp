@@ -12,8 +12,8 @@
 #include <string_view>
 #include <thread>
 
+#include "host/common/exit_status.h"
 #include "host/common/signal_watcher.h"
-#include "host/exit_status.h"
 
 namespace host {
 namespace {

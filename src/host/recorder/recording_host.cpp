@@ -16,7 +16,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "host/host_failure.h"
+#include "host/common/host_failure.h"
+#include "host/common/write_all.h"
 #include "host/recorder/snapshot.h"
 #include "host/render/frame_image.h"
 #include "host/render/png_encoder.h"
@@ -153,20 +154,6 @@ std::string unguessable() {
     std::string text;
     for (unsigned char byte : bytes) text += alphabet[byte % (sizeof alphabet - 1)];
     return text;
-}
-
-// Writes all of `bytes` to `fd`; false with errno when that fails.
-bool write_all(int fd, const std::string& bytes) {
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        const ssize_t written = write(fd, rest.data(), rest.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // The console font, or why there is none.
