@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +47,28 @@ void RecordingHost::finished(const pc::VideoAdapter& video, int status) {
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef __EMSCRIPTEN__
+// The page's file system is the page's alone, shared with no other run, and
+// knows neither locks nor a rename that keeps what is there.
+bool lock_folder(int) {
+    return true;
+}
+bool rename_unless_taken(int folder, const char* from, const char* to) {
+    return renameat(folder, from, folder, to) == 0;
+}
+#else
+// Locks the folder open as `folder` for as long as it is open; false when
+// that fails (EWOULDBLOCK: another run holds it).
+bool lock_folder(int folder) {
+    return flock(folder, LOCK_EX | LOCK_NB) == 0;
+}
+// Gives the file `from` of `folder` the name `to` there, unless that is
+// taken.
+bool rename_unless_taken(int folder, const char* from, const char* to) {
+    return renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0;
+}
+#endif
 
 // Whether `text` is four or more decimal digits.
 bool number(std::string_view text) {
@@ -112,7 +133,7 @@ UniqueFd open_folder(const fs::path& dir) {
         throw HostFailure("cannot open " + named + ": " + std::strerror(reason));
     }
     // Held until the run ends, with the descriptor.
-    if (flock(folder.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (!lock_folder(folder.get())) {
         if (errno == EWOULDBLOCK) {
             throw RefusedOptions("another run is recording into " + named);
         }
@@ -133,22 +154,12 @@ bool takes_unnamed_files(int folder) {
     return probe && access("/proc/self/fd", X_OK) == 0;
 }
 
-// Gives the file `from` of `folder` the name `to` there, unless that is
-// taken.
-bool rename_unless_taken(int folder, const char* from, const char* to) {
-#ifdef __EMSCRIPTEN__
-    // The page's file system is the page's alone, and knows no other rename.
-    return renameat(folder, from, folder, to) == 0;
-#else
-    return renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0;
-#endif
-}
-
 // Twelve letters and digits no one can guess, for a draft's name.
 std::string unguessable() {
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[12];
-    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const UniqueFd random(open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+    if (!random || read(random.get(), bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) {
         throw HostFailure(std::string("cannot name a draft: ") + std::strerror(errno));
     }
     std::string text;
