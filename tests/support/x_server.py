@@ -3,6 +3,7 @@ it picks itself (-displayfd), so that tests running at the same time never
 meet."""
 
 import os
+import signal
 import subprocess
 
 from scenarios import Failure
@@ -33,4 +34,5 @@ class XServer:
 
     def close(self):
         self.process.terminate()
+        self.process.send_signal(signal.SIGCONT)  # one stopped takes it only then
         self.process.wait(timeout=10)
