@@ -345,7 +345,8 @@ def light_start(velmoq, page_dir, scratch):
 # Accept-Encoding headers, and the coding the page's server answers them
 # with (None: the file as it is).
 TAKEN_CODINGS = [("gzip, deflate, br, zstd", "br"), ("gzip, deflate", "gzip"),
-                 ("br;q=0, gzip", "gzip"), ("BR;Q=0.5", "br"), ("gzip;q=0, *", "br"),
+                 ("br;q=0, gzip", "gzip"), ("br;Q=0, gzip", "gzip"), ("BR ; Q=0", None),
+                 ("BR;Q=0.5", "br"), ("gzip;q=0, *", "br"),
                  ("*;q=0, gzip", "gzip"), ("br;q=0, gzip;q=0", None), ("identity", None),
                  ("", None), (None, None)]
 
