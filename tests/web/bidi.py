@@ -40,7 +40,8 @@ PROFILE_PREFS = {
 }
 
 # The WebDriver key values of the keys the tests type.
-NAMED_KEYS = {"\t": "\ue004", "\r": "\ue007", "\x1b": "\ue00c", "\b": "\ue003"}
+NAMED_KEYS = {"\t": "\ue004", "\r": "\ue007", "\x1b": "\ue00c", "\b": "\ue003",
+              "F6": "\ue036"}
 SHIFT = "\ue008"
 
 

@@ -42,6 +42,7 @@ NAMED_KEYS = {
     "ArrowDown": ("ArrowDown", "ArrowDown", 40, None),
     "F1": ("F1", "F1", 112, None),
     "F5": ("F5", "F5", 116, None),
+    "F6": ("F6", "F6", 117, None),
     "F10": ("F10", "F10", 121, None),
 }
 SHIFT = 8  # the protocol's modifier bit
@@ -293,6 +294,24 @@ class Browser(BrowserRun):
     def insert_text(self, text):
         """Text typed as a screen's keyboard types it, into the focused element."""
         self.send("Input.insertText", text=text)
+
+    def accessible(self, selector):
+        """The role and name a screen reader is told of an element."""
+        root = self.send("DOM.getDocument", depth=0)["root"]["nodeId"]
+        node = self.send("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        self.send("Accessibility.enable")
+        ax = self.send("Accessibility.getPartialAXTree", nodeId=node,
+                       fetchRelatives=False)["nodes"][0]
+        return ax.get("role", {}).get("value"), ax.get("name", {}).get("value")
+
+    def intercept_file_choosers(self):
+        """File choosers the page opens are not shown but counted
+        (file_choosers())."""
+        self.send("Page.setInterceptFileChooserDialog", enabled=True)
+
+    def file_choosers(self):
+        self.evaluate("0")  # takes in the events that came before
+        return sum(event.get("method") == "Page.fileChooserOpened" for event in self.events)
 
     def set_files(self, selector, paths):
         """Sets a file input's files, as choosing them in its dialog does."""

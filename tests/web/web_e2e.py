@@ -72,7 +72,8 @@ def check(condition, message):
 class Recording:
     """The native build's run of `keys` in `workdir`, with `operand` when
     given: its screens (RGB images), JSON files, standard output and
-    standard error."""
+    standard error. `waited_on` are the screens the program waits on for a
+    key typed: with an operand, the keys typed for it pass the prompt."""
 
     def __init__(self, velmoq, workdir, keys, operand=None):
         scratch = tempfile.mkdtemp(prefix="velmoq-web-native-")
@@ -92,6 +93,7 @@ class Recording:
             self.screens = [Image.open(os.path.join(record, n + ".png")).convert("RGB")
                             for n in names]
             self.json = [open(os.path.join(record, n + ".json"), "rb").read() for n in names]
+            self.waited_on = self.screens[1:] if operand else self.screens
         finally:
             shutil.rmtree(scratch)
 
@@ -204,32 +206,38 @@ class Page:
         return screens, pauses, slowest
 
     def load_folder(self, path, timeout=120):
-        """Chooses `path` in the folder input; returns the folder to type."""
+        """Chooses `path` in the folder input; returns the folder in the PC
+        that the run it starts opens."""
         return self.copy_in(lambda: self.browser.set_files("#folder", [path]), timeout)
 
     def drop(self, paths, timeout=120):
-        """Drops files or folders on the page; returns the folder to type."""
+        """Drops files or folders on the page; returns the folder in the PC
+        that the run it starts opens."""
         return self.copy_in(lambda: self.browser.drop(paths), timeout)
 
     def copy_in(self, give, timeout):
-        before = self.state()["folder"]
+        before = self.state()
         give()
-        return self.browser.wait_for(
-            f"velmoqPage.state.folder !== {json.dumps(before)} && velmoqPage.state.folder",
-            timeout, "the files to be copied in")
+        folder = self.browser.wait_for(
+            f"velmoqPage.state.folder !== {json.dumps(before['folder'])} &&"
+            " velmoqPage.state.folder", timeout, "the files to be copied in")
+        self.browser.wait_for(f"velmoqPage.state.runs > {before['runs']}", 10,
+                              "the run that opens them")
+        return folder
 
 
 def compare_screens(recording, screens, monitor_checks=()):
     problems = []
-    if len(screens) != len(recording.screens):
+    wanted = recording.waited_on
+    if len(screens) != len(wanted):
         problems.append(f"the page waited on {len(screens)} screens, the recorder recorded "
-                        f"{len(recording.screens)}")
-    for i, (got, want) in enumerate(zip(screens, recording.screens)):
+                        f"{len(wanted)} to wait on")
+    for i, (got, want) in enumerate(zip(screens, wanted)):
         d = difference(f"screen {i + 1}", got, want)
         if d:
             problems.append(d)
     for i, monitor in monitor_checks:
-        d = monitor_difference(f"screen {i + 1} on the monitor", recording.screens[i], monitor)
+        d = monitor_difference(f"screen {i + 1} on the monitor", wanted[i], monitor)
         if d:
             problems.append(d)
     check(not problems, "\n".join(problems))
@@ -266,8 +274,9 @@ def write_tga(path, width, height, seed):
 # -- scenarios ----------------------------------------------------------------
 
 def browse(velmoq, page_dir, scratch):
-    """Loads a folder, walks the menu with TAB and Shift-TAB, opens pictures
-    of 640x480 and 800x600, one too big (its message for 3 seconds, in real
+    """Loads a folder, which opens by itself as `velmoq DIR` opens it, the
+    menu first; walks the menu with TAB and Shift-TAB, opens pictures of
+    640x480 and 800x600, one too big (its message for 3 seconds, in real
     time), and leaves with ESC; with ?record, the page's own recorder
     writes what the native one writes."""
     pictures = os.path.join(scratch, "pictures")
@@ -278,18 +287,25 @@ def browse(velmoq, page_dir, scratch):
         shutil.copy(os.path.join(SAMPLES, sample), os.path.join(pictures, name))
     # The menu comes back with its first file highlighted: BARS640, GRAD800,
     # HI15, MYPICT~1, WIDE801, _BERST~1.
-    keys = (typed("pictures\r") + ["\r", " ", " "] + ["\t", "\r", " ", " "] +
+    keys = (["\r", " ", " "] + ["\t", "\r", " ", " "] +
             ["\t", "\t", "\t", "\t", SHIFT_TAB, "\t", "\r", " "] +
             ["\t", "\t", "\t", "\t", "\t", "\r", " ", " ", "\x1b"])
-    recording = Recording(velmoq, scratch, keys)
+    recording = Recording(velmoq, scratch, keys, pictures)
     with devtools.Browser(page_dir, query="?record") as browser:
         page = Page(browser)
+        notice = browser.evaluate("(() => { const p = document.getElementById('recording');"
+                                  " return !p.hidden && p.textContent; })()")
+        check(notice and "/record " in notice and "grows" in notice,
+              f"the page does not say that the recording grows: {notice!r}")
         check(page.load_folder(pictures) == "pictures", "the first folder is not 'pictures'")
+        state = page.state()
+        check(state["operand"] == "/pictures" and state["record"] == "/record2",
+              f"the run starts with {state['operand']}, recording into {state['record']}")
         monitors = []
 
         def on_screen(index, frame, monitor):
             # Once in each mode: text, 640x480 and 800x600.
-            if frame.size not in [recording.screens[i].size for i, _ in monitors]:
+            if frame.size not in [recording.waited_on[i].size for i, _ in monitors]:
                 monitors.append((index, monitor))
 
         screens, pauses, _ = page.run_keys(keys, on_screen)
@@ -298,7 +314,7 @@ def browse(velmoq, page_dir, scratch):
         check(len(pauses) == 1 and pauses[0] > 2.5,
               f"the too-big file's message was not shown for 3 s: pauses {pauses}")
 
-        compare_recorded(browser, "/record", recording)
+        compare_recorded(browser, "/record2", recording)
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
@@ -333,6 +349,8 @@ def light_start(velmoq, page_dir, scratch):
               f"{transferred} bytes transferred before the start-up screen: {requests}")
         samples = [url for url, _ in requests if sample_request(url)]
         check(not samples, f"samples fetched before they were asked for: {samples}")
+        check(browser.evaluate("document.getElementById('recording').hidden"),
+              "the page says it records, though not asked to")
         compare_screens(recording, page.run_keys(keys)[0])
         fetched = [url for url, _ in browser.requests()
                    if urllib.parse.urlsplit(url).path.startswith("/samples/")]
@@ -554,11 +572,11 @@ def bad_input(velmoq, page_dir, scratch):
     for name, data in files.items():
         with open(os.path.join(pictures, name), "wb") as f:
             f.write(data)
-    keys = typed("pictures\r")
+    keys = []
     for _ in files:
         keys += ["\r", " ", " ", "\t"]
     keys += ["\x1b"]
-    recording = Recording(velmoq, scratch, keys)
+    recording = Recording(velmoq, scratch, keys, pictures)
     with devtools.Browser(page_dir) as browser:
         page = Page(browser)
         page.drop([os.path.join(pictures, name) for name in files])
@@ -579,8 +597,8 @@ def many_files(velmoq, page_dir, scratch):
     for i in range(1000):
         write_tga(os.path.join(pictures, f"p{i:04d}.tga"), 4, 3, i)
         write_tga(os.path.join(pictures, f"A long name {i:04d}.tga"), 3, 2, i + 1000)
-    keys = typed("pictures\r") + ["\t", "\t", "\t", SHIFT_TAB, "\r", " ", " ", "\x1b"]
-    recording = Recording(velmoq, scratch, keys)
+    keys = ["\t", "\t", "\t", SHIFT_TAB, "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, scratch, keys, pictures)
     with devtools.Browser(page_dir) as browser:
         page = Page(browser)
         browser.set_files("#folder", [pictures])
@@ -592,6 +610,7 @@ def many_files(velmoq, page_dir, scratch):
             time.sleep(0.05)
         status = browser.evaluate("document.getElementById('pictures-status').textContent")
         check(status.startswith("2000 files copied"), f"the page says: {status}")
+        browser.wait_for("velmoqPage.state.runs === 2", 10, "the run that opens the folder")
         check(slowest < FROZEN, f"the page took {slowest:.2f} s to answer while copying")
         compare_screens(recording, page.run_keys(keys)[0])
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
@@ -839,6 +858,66 @@ def offline(velmoq, page_dir, scratch):
         check(d is None, d)
 
 
+FOCUSED = "document.activeElement.id"
+CHOOSERS = [("#choose-folder", "Choose a folder"), ("#choose-picture", "Choose a picture")]
+
+
+def keyboard_way(browser):
+    """The monitor keeps TAB for the PC; F6, which the page names beside
+    it, leaves it for the file choosers, buttons before it in the Tab
+    order, from which TAB goes on to the monitor."""
+    page = Page(browser)
+    page.settled()
+    check(browser.evaluate(FOCUSED) == "monitor", "the monitor has no focus at the start")
+    help_text = browser.evaluate(
+        "document.getElementById(document.getElementById('monitor')"
+        ".getAttribute('aria-describedby')).textContent")
+    check("F6" in help_text and "TAB" in help_text, f"beside the monitor: {help_text!r}")
+    typed_before = browser.evaluate("velmoqPage.keys.typed")
+    page.press("\t")
+    check(browser.evaluate(FOCUSED) == "monitor", "TAB left the monitor")
+    check(browser.evaluate("velmoqPage.keys.typed") == typed_before + 1, "the PC had no TAB")
+    page.press("F6")
+    check(browser.evaluate(FOCUSED) == "choose-folder",
+          f"F6 moved the focus to {browser.evaluate(FOCUSED)!r}, not the folder chooser")
+    check(browser.evaluate("velmoqPage.keys.typed") == typed_before + 1, "the PC had the F6")
+    order = []
+    for _ in range(2):
+        page.press("\t")
+        order.append(browser.evaluate(FOCUSED))
+    check(order == ["choose-picture", "monitor"], f"TAB from the folder chooser goes to {order}")
+    for selector, name in CHOOSERS:
+        check(browser.evaluate(f"document.querySelector('{selector}').tagName") == "BUTTON" and
+              browser.evaluate(f"document.querySelector('{selector}').textContent") == name,
+              f"{selector} is no button named {name!r}")
+    check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+def keyboard(velmoq, page_dir, scratch):
+    """The keyboard's way round the page (keyboard_way); a screen reader is
+    told the choosers are buttons, by their names, and each opens its file
+    chooser from the keyboard."""
+    with devtools.Browser(page_dir) as browser:
+        keyboard_way(browser)
+        browser.intercept_file_choosers()
+        for opened, (selector, name) in enumerate(CHOOSERS, 1):
+            told = browser.accessible(selector)
+            check(told == ("button", name), f"a screen reader is told {told} of {selector}")
+            browser.evaluate(f"document.querySelector('{selector}').focus()")
+            browser.press("\r")
+            deadline = time.monotonic() + 5
+            while browser.file_choosers() < opened and time.monotonic() < deadline:
+                time.sleep(0.05)
+            check(browser.file_choosers() == opened, f"RETURN on {selector} opened no chooser")
+
+
+def firefox_keyboard(velmoq, page_dir, scratch):
+    """In headless Firefox too, the keyboard's way round the page
+    (keyboard_way)."""
+    with bidi.Browser(page_dir) as browser:
+        keyboard_way(browser)
+
+
 def firefox_smoke(velmoq, page_dir, scratch):
     """In headless Firefox too the start-up screen, the samples' menu and a
     picture of them are as on Linux, pixel for pixel."""
@@ -870,9 +949,10 @@ def firefox_offline(velmoq, page_dir, scratch):
 SCENARIOS = {f.__name__: f for f in (browse, light_start, compression, ends_in_place,
                                      screen_text, touch, bad_input, many_files,
                                      end_and_restart, dense_screen, typed_ahead, picture_first,
-                                     offline, firefox_smoke, firefox_offline)}
+                                     offline, keyboard, firefox_smoke, firefox_offline,
+                                     firefox_keyboard)}
 # Those run in Firefox; the others in chromium.
-IN_FIREFOX = {"firefox_smoke", "firefox_offline"}
+IN_FIREFOX = {"firefox_smoke", "firefox_offline", "firefox_keyboard"}
 
 
 def build_page(build_dir):

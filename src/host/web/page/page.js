@@ -2,9 +2,9 @@
 // loads) the page object the web host calls (showFrame, showText,
 // showPicture, takeKey, wait, beforeReading, standardOutput), and runs the
 // viewer once the module has started, again whenever the person asks, and
-// afresh with a picture dropped or chosen alone, which it shows first;
-// once the start-up screen is shown, has the page kept for offline
-// (offline.js).
+// afresh with files dropped or chosen, which it shows first (a picture
+// alone, else their folder's menu); once the start-up screen is shown,
+// has the page kept for offline (offline.js).
 import { KeyQueue } from './keys.js';
 import { Monitor } from './monitor.js';
 import { keepOffline } from './offline.js';
@@ -82,6 +82,7 @@ Module.page = {
 
 const keys = new KeyQueue(Module);
 keys.onKey = () => wake && wake();
+keys.onLeave = () => element('choose-folder').focus();
 keys.listen(canvas);
 new TouchKeys(keys, { buttons: element('touch-keys'), input: element('typing'), monitor: canvas },
               () => running && state.frame !== null && state.frame.blinking);
@@ -98,6 +99,14 @@ async function run(operand = '') {
   screenText.startWith(operand);
   const recording = new URLSearchParams(location.search).has('record');
   state.record = recording ? (state.runs === 1 ? '/record' : `/record${state.runs}`) : null;
+  // A recording stays in the page's memory (Module.FS), for the tests to
+  // read back: the person is told that it grows.
+  element('recording').hidden = !recording;
+  if (recording) {
+    element('recording').textContent = `Recording every screen into ${state.record} in the ` +
+      'page\'s memory, for tests: it grows with each screen (about 1.2 MiB a picture) until ' +
+      'the page is closed.';
+  }
   keys.discard();
   canvas.focus();
   running = true;
@@ -161,8 +170,17 @@ async function copyPicture(gettingFile) {
   const picture = await copy(gettingFile.then((file) => pictures.addPicture(file)));
   if (picture) showFirst(picture);
 }
+// Copies the files `adding` adds in, and shows their folder's menu first.
+async function copyFolder(adding) {
+  const folder = await copy(adding);
+  if (folder) showFirst(`/${folder}`);
+}
+// The buttons open the file inputs' choosers: an input is a button to
+// none, and hidden it is never reached with TAB.
+element('choose-folder').addEventListener('click', () => element('folder').click());
+element('choose-picture').addEventListener('click', () => element('picture').click());
 element('folder').addEventListener('change', async (event) => {
-  await copy(pictures.addChosen(event.target.files));
+  await copyFolder(pictures.addChosen(event.target.files));
   event.target.value = '';
 });
 element('picture').addEventListener('change', async (event) => {
@@ -184,7 +202,7 @@ document.addEventListener('drop', (event) => {
   if (entries.length === 1 && entries[0].isFile) {
     copyPicture(entryFile(entries[0]));
   } else {
-    copy(pictures.addDropped(entries));
+    copyFolder(pictures.addDropped(entries));
   }
 });
 
