@@ -5,6 +5,7 @@ typed as a keyboard types them, and values read back from the page. Its
 profile sends Firefox's own requests nowhere: every address but this
 machine's goes to a proxy that is not there."""
 
+import base64
 import json
 import os
 import shutil
@@ -68,6 +69,9 @@ class Browser(devtools.BrowserRun):
         self.send("session.new", capabilities={})
         self.send("session.subscribe", events=["log.entryAdded"])
         self.context = self.send("browsingContext.getTree")["contexts"][0]["context"]
+        # The window's size is the page's: Firefox's own bars take none of it.
+        self.send("browsingContext.setViewport", context=self.context,
+                  viewport={"width": width, "height": height})
         self.url = serve.url(self.server) + query
         self.send("browsingContext.navigate", context=self.context, url=self.url,
                   wait="complete")
@@ -120,6 +124,11 @@ class Browser(devtools.BrowserRun):
                 [{"type": "keyUp", "value": SHIFT}]
         self.send("input.performActions", context=self.context,
                   actions=[{"type": "key", "id": "keyboard", "actions": actions}])
+
+    def screenshot(self, path):
+        data = self.send("browsingContext.captureScreenshot", context=self.context)["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
 
     def page_errors(self):
         """Exceptions thrown in the page and errors it logged."""

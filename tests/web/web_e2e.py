@@ -858,6 +858,70 @@ def offline(velmoq, page_dir, scratch):
         check(d is None, d)
 
 
+# Where each element is in the window, [left, top, right, bottom], and how
+# the page is scrolled; null for an element not shown.
+PLACES = ("(() => { const place = (e) => { const r = e.getBoundingClientRect();"
+          " return r.width ? [r.left, r.top, r.right, r.bottom] : null; };"
+          " const $ = (s) => document.querySelector(s);"
+          " return {window: [innerWidth, innerHeight, scrollX, scrollY],"
+          " monitor: place($('#monitor')), help: place($('#monitor-help')),"
+          " keys: Array.from(document.querySelectorAll('#touch-keys button'), place)}; })()")
+# Window sizes: a phone upright and held sideways, a laptop's screen.
+LAYOUTS = [(390, 844, True), (844, 390, True), (1280, 800, False)]
+
+
+def whole_in_window(browser, size, problems, phone):
+    """Checks that the monitor, large, 4:3, with the line beside it, and on
+    a phone its keys, are whole in the window, the page not scrolled."""
+    places = browser.evaluate(PLACES)
+    width, height, scroll_x, scroll_y = places["window"]
+    name = f"at {size[0]}x{size[1]}"
+    if (scroll_x, scroll_y) != (0, 0):
+        problems.append(f"{name} the page is scrolled to {scroll_x}, {scroll_y}")
+    shown = {"the monitor": places["monitor"], "the line beside it": places["help"]}
+    if phone:
+        if not places["keys"] or None in places["keys"]:
+            problems.append(f"{name} the keys are not shown: {places['keys']}")
+        shown.update({f"key {i + 1}": box for i, box in enumerate(places["keys"]) if box})
+    for what, box in shown.items():
+        if not box or box[0] < 0 or box[1] < 0 or box[2] > width or box[3] > height:
+            problems.append(f"{name} {what} is not whole in the {width}x{height} window: {box}")
+    left, top, right, bottom = places["monitor"]
+    if abs((right - left) * 3 - (bottom - top) * 4) > 4:
+        problems.append(f"{name} the monitor is {right - left}x{bottom - top}, not 4:3")
+    if max((right - left) / width, (bottom - top) / height) < 0.6:
+        problems.append(f"{name} the monitor is small: {right - left}x{bottom - top}")
+
+
+def layout(velmoq, page_dir, scratch):
+    """On a phone upright and held sideways, and on a laptop's screen, the
+    monitor is whole in the window without scrolling, as large as fits,
+    with the line beside it and a phone's keys."""
+    problems = []
+    for width, height, phone in LAYOUTS:
+        with devtools.Browser(page_dir, width=width, height=height, phone=phone) as browser:
+            # The page has the whole window, as a phone's does: the
+            # window's own bars take none of it.
+            browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                         deviceScaleFactor=1, mobile=phone)
+            Page(browser).settled()
+            whole_in_window(browser, (width, height), problems, phone)
+            browser.screenshot(os.path.join(scratch, f"{width}x{height}.png"))
+    check(not problems, "\n".join(problems))
+
+
+def firefox_layout(velmoq, page_dir, scratch):
+    """In headless Firefox too, at the same sizes, the monitor is whole in
+    the window, as large as fits, with the line beside it."""
+    problems = []
+    for width, height, _ in LAYOUTS:
+        with bidi.Browser(page_dir, width=width, height=height) as browser:
+            Page(browser).settled()
+            whole_in_window(browser, (width, height), problems, False)
+            browser.screenshot(os.path.join(scratch, f"{width}x{height}.png"))
+    check(not problems, "\n".join(problems))
+
+
 FOCUSED = "document.activeElement.id"
 CHOOSERS = [("#choose-folder", "Choose a folder"), ("#choose-picture", "Choose a picture")]
 
@@ -949,10 +1013,10 @@ def firefox_offline(velmoq, page_dir, scratch):
 SCENARIOS = {f.__name__: f for f in (browse, light_start, compression, ends_in_place,
                                      screen_text, touch, bad_input, many_files,
                                      end_and_restart, dense_screen, typed_ahead, picture_first,
-                                     offline, keyboard, firefox_smoke, firefox_offline,
-                                     firefox_keyboard)}
+                                     offline, keyboard, layout, firefox_smoke,
+                                     firefox_offline, firefox_keyboard, firefox_layout)}
 # Those run in Firefox; the others in chromium.
-IN_FIREFOX = {"firefox_smoke", "firefox_offline", "firefox_keyboard"}
+IN_FIREFOX = {"firefox_smoke", "firefox_offline", "firefox_keyboard", "firefox_layout"}
 
 
 def build_page(build_dir):
