@@ -325,9 +325,10 @@ def sample_request(url):
 
 def light_start(velmoq, page_dir, scratch):
     """The start-up screen comes after at most 300 KB transferred, the
-    page's server sending it compressed, and without a sample: those are
-    fetched when the program first reads its samples folder, and then the
-    menu and a picture of them are as on Linux."""
+    page's server sending it compressed, and without a sample: the samples'
+    names and sizes are fetched when the program first reads its samples
+    folder, a sample's bytes when it opens that one alone, and the menu and
+    a picture of them are as on Linux."""
     keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
     recording = Recording(velmoq, os.path.dirname(velmoq), keys)
     with devtools.Browser(page_dir) as browser:
@@ -351,12 +352,20 @@ def light_start(velmoq, page_dir, scratch):
         check(not samples, f"samples fetched before they were asked for: {samples}")
         check(browser.evaluate("document.getElementById('recording').hidden"),
               "the page says it records, though not asked to")
-        compare_screens(recording, page.run_keys(keys)[0])
-        fetched = [url for url, _ in browser.requests()
-                   if urllib.parse.urlsplit(url).path.startswith("/samples/")]
-        check(len(fetched) == len(os.listdir(SAMPLES)) and
-              browser.evaluate("velmoqPage.samples.fetched") == len(fetched),
-              f"{len(fetched)} samples fetched of {len(os.listdir(SAMPLES))}")
+        at_menu = []
+
+        def on_screen(index, frame, monitor):
+            if index == len("samples\r"):
+                at_menu.extend(urllib.parse.urlsplit(url).path for url, _ in browser.requests()
+                               if sample_request(url))
+
+        compare_screens(recording, page.run_keys(keys, on_screen)[0])
+        check(at_menu == ["/samples.json"], f"for the samples' menu the page fetched {at_menu}")
+        fetched = [urllib.parse.urlsplit(url).path for url, _ in browser.requests()
+                   if sample_request(url)]
+        check(fetched == ["/samples.json", "/samples/bars640.tga"] and
+              browser.evaluate("velmoqPage.samples.fetched") == 1,
+              f"for the menu and a picture the page fetched {fetched}")
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
@@ -772,18 +781,24 @@ CONTROLLED = ("navigator.serviceWorker.ready.then(() =>"
 CACHES = "caches.keys()"
 
 
-def kept_offline(browser, page_dir, recording, keys):
-    """Checks that the page `browser` opened has a service worker of the
-    build in `page_dir` controlling it, with that build's cache alone, and
-    runs `keys` as `recording` did, which fetches the samples."""
-    page = Page(browser)
+def kept_offline(browser, page_dir):
+    """Checks that the page `browser` opened, which has only shown its
+    start-up screen, has a service worker of the build in `page_dir`
+    controlling it, with that build's cache alone, which holds the samples
+    too though the page never fetched one."""
+    Page(browser).settled()
     with open(os.path.join(page_dir, "service_worker.js")) as f:
         version = re.search(r"const version = '(\w+)'", f.read()).group(1)
     check(browser.wait_for(CONTROLLED, 30, "the service worker to control the page"),
           "no service worker controls the page")
     check(browser.evaluate(CACHES) == [f"velmoq-{version}"],
           f"the caches are {browser.evaluate(CACHES)}, not velmoq-{version}")
-    compare_screens(recording, page.run_keys(keys)[0])
+    cached = browser.evaluate(
+        f"caches.open('velmoq-{version}').then((cache) => cache.keys()).then((requests) =>"
+        " requests.map((request) => new URL(request.url).pathname)"
+        ".filter((path) => path.startsWith('/samples')).sort())")
+    want = ["/samples.json"] + sorted(f"/samples/{name}" for name in os.listdir(SAMPLES))
+    check(cached == want, f"the cache holds {cached}, not {want}")
     check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
@@ -822,9 +837,9 @@ NETWORK_PROBE = ("fetch('not-cached.txt').then((response) => `answered ${respons
 
 
 def offline(velmoq, page_dir, scratch):
-    """A page opened once starts again offline, from its service worker's
-    cache, compressed as it was sent: the start-up screen, the samples once
-    fetched and a picture of them as on Linux, with the network taken away
+    """A page opened once, only its start-up screen shown, starts again
+    offline, from its service worker's cache, compressed as it was sent:
+    the start-up screen, the samples and a picture of them as on Linux, with the network taken away
     by DevTools' emulation (from the page and its worker) and with its
     server gone. A new build replaces the cached one on the next visit, its
     cache alone kept, and is shown on the visit after."""
@@ -833,7 +848,7 @@ def offline(velmoq, page_dir, scratch):
     page_copy = os.path.join(scratch, "page")
     shutil.copytree(page_dir, page_copy)
     with devtools.Browser(page_copy) as browser:
-        kept_offline(browser, page_dir, recording, keys)
+        kept_offline(browser, page_dir)
 
         browser.emulate_offline(True)
         check(browser.evaluate(NETWORK_PROBE) == "failed", "the network is still there")
@@ -997,14 +1012,15 @@ def firefox_smoke(velmoq, page_dir, scratch):
 
 def firefox_offline(velmoq, page_dir, scratch):
     """In headless Firefox too the page's service worker registers and
-    caches the build, and with the server gone (Firefox's network
-    emulation leaves the worker its network) the page starts again from
-    that cache: the start-up screen, the samples' menu and a picture of
-    them as on Linux."""
+    caches the build, the samples too, once the start-up screen is shown,
+    and with the server gone (Firefox's network emulation leaves the
+    worker its network) the page starts again from that cache: the
+    start-up screen, the samples' menu and a picture of them as on
+    Linux."""
     keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
     recording = Recording(velmoq, os.path.dirname(velmoq), keys)
     with bidi.Browser(page_dir) as browser:
-        kept_offline(browser, page_dir, recording, keys)
+        kept_offline(browser, page_dir)
         browser.stop_serving()
         check(browser.evaluate(NETWORK_PROBE) == "failed", "the server is still there")
         starts_again(browser, recording, keys, "with the server gone")

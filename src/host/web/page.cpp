@@ -21,6 +21,8 @@ EM_ASYNC_JS(int, page_wait, (int milliseconds, int for_key),
             { return await Module.page.wait(milliseconds, for_key != 0); });
 EM_ASYNC_JS(void, page_before_reading, (const char* path),
             { await Module.page.beforeReading(UTF8ToString(path)); });
+EM_ASYNC_JS(void, page_before_opening, (const char* path),
+            { await Module.page.beforeOpening(UTF8ToString(path)); });
 EM_JS(void, page_standard_output, (const char* text, int size),
       { Module.page.standardOutput(UTF8ToString(text, size)); });
 
@@ -55,6 +57,10 @@ std::optional<int> wait(int milliseconds, bool for_key) {
 
 void before_reading(const std::string& folder) {
     page_before_reading(folder.c_str());
+}
+
+void before_opening(const std::string& path) {
+    page_before_opening(path.c_str());
 }
 
 void standard_output(std::string_view text) {

@@ -40,6 +40,11 @@ std::optional<int> wait(int milliseconds, bool for_key);
 // browser runs meanwhile. Called before the PC reads a folder's names.
 void before_reading(const std::string& folder);
 
+// Returns once the page has filled the file at `path`, if it fills that
+// one on demand, as it does a sample; the browser runs meanwhile. Called
+// before the PC opens a file.
+void before_opening(const std::string& path);
+
 // Text the program wrote to its standard output.
 void standard_output(std::string_view text);
 

@@ -51,6 +51,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(const char* record, const char* o
         }
         pc::Machine machine(*shown);
         machine.listings().before_reading(host::page::before_reading);
+        machine.listings().before_opening(host::page::before_opening);
         if (plan) plan->mount(machine);
         return run_velmoq(machine);
     } catch (const std::exception& error) {

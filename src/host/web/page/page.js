@@ -1,10 +1,10 @@
 // The page around the PC: gives the module (velmoq.js, which index.html
 // loads) the page object the web host calls (showFrame, showText,
-// showPicture, takeKey, wait, beforeReading, standardOutput), and runs the
-// viewer once the module has started, again whenever the person asks, and
-// afresh with files dropped or chosen, which it shows first (a picture
-// alone, else their folder's menu); once the start-up screen is shown,
-// has the page kept for offline (offline.js).
+// showPicture, takeKey, wait, beforeReading, beforeOpening, standardOutput),
+// and runs the viewer once the module has started, again whenever the
+// person asks, and afresh with files dropped or chosen, which it shows
+// first (a picture alone, else their folder's menu); once the start-up
+// screen is shown, has the page kept for offline (offline.js).
 import { KeyQueue } from './keys.js';
 import { Monitor } from './monitor.js';
 import { keepOffline } from './offline.js';
@@ -74,6 +74,9 @@ Module.page = {
   },
   beforeReading(path) {
     return samples.beforeReading(path);
+  },
+  beforeOpening(path) {
+    return samples.beforeOpening(path);
   },
   standardOutput(text) {
     output.textContent += text;
