@@ -313,6 +313,25 @@ class Browser(BrowserRun):
         self.evaluate("0")  # takes in the events that came before
         return sum(event.get("method") == "Page.fileChooserOpened" for event in self.events)
 
+    def downloaded(self, timeout=10):
+        """The next download the page makes, once complete, as (the name
+        it suggests, the name of its file in the folder given to
+        Browser.setDownloadBehavior with "allowAndName"), or None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.evaluate("0")  # takes in the events that came before
+            for i, event in enumerate(self.events):
+                if event.get("method") != "Browser.downloadProgress" or \
+                        event["params"]["state"] != "completed":
+                    continue
+                guid = event["params"]["guid"]
+                del self.events[i]
+                return next(e["params"]["suggestedFilename"] for e in self.events
+                            if e.get("method") == "Browser.downloadWillBegin" and
+                            e["params"]["guid"] == guid), guid
+            time.sleep(0.05)
+        return None
+
     def set_files(self, selector, paths):
         """Sets a file input's files, as choosing them in its dialog does."""
         root = self.send("DOM.getDocument", depth=0)["root"]["nodeId"]

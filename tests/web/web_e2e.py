@@ -16,6 +16,7 @@ import base64
 import gzip
 import io
 import json
+import math
 import os
 import re
 import shutil
@@ -937,6 +938,82 @@ def firefox_layout(velmoq, page_dir, scratch):
     check(not problems, "\n".join(problems))
 
 
+def png_chunks(data):
+    """The chunks of a PNG file: (type, data) in order."""
+    chunks, at = [], 8
+    while at < len(data):
+        size = int.from_bytes(data[at:at + 4], "big")
+        chunks.append((data[at + 4:at + 8].decode("latin-1"), data[at + 8:at + 8 + size]))
+        at += 12 + size
+    return chunks
+
+
+def without_chunk(data, kind):
+    """A PNG file without its chunks of type `kind`."""
+    out, at = data[:8], 8
+    while at < len(data):
+        size = int.from_bytes(data[at:at + 4], "big")
+        if data[at + 4:at + 8] != kind.encode():
+            out += data[at:at + 12 + size]
+        at += 12 + size
+    return out
+
+
+def save_screen(velmoq, page_dir, scratch):
+    """The page's button downloads the screen shown as a PNG file named for
+    the moment: the page's recorder's PNG of that screen (the native
+    recorder's pixels), with a pHYs chunk that shows it at 4:3, for the
+    header screen and for a picture of 640x480."""
+    keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    picture = next(i for i, screen in enumerate(recording.screens) if screen.size == (640, 480))
+    saved = {picture - 1, picture}
+    downloads = os.path.join(scratch, "downloads")
+    os.makedirs(downloads)
+    with devtools.Browser(page_dir, query="?record") as browser:
+        browser.send("Browser.setDownloadBehavior", behavior="allowAndName",
+                     downloadPath=downloads, eventsEnabled=True)
+        page = Page(browser)
+        problems = []
+
+        def on_screen(index, frame, monitor):
+            if index not in saved:
+                return
+            browser.click("#save-screen")
+            download = browser.downloaded()
+            check(download, f"screen {index + 1}: nothing downloaded")
+            check(browser.evaluate(FOCUSED) == "monitor", "the monitor lost the focus")
+            name, guid = download
+            if not re.fullmatch(r"velmoq-\d{8}-\d{6}\.png", name):
+                problems.append(f"screen {index + 1} was downloaded as {name!r}")
+            with open(os.path.join(downloads, guid), "rb") as f:
+                data = f.read()
+            phys = [body for kind, body in png_chunks(data) if kind == "pHYs"]
+            # Pixels per unit across and down that show the screen at 4:3.
+            width, height = recording.screens[index].size
+            x, y = (3 * width // math.gcd(3 * width, 4 * height),
+                    4 * height // math.gcd(3 * width, 4 * height))
+            want = x.to_bytes(4, "big") + y.to_bytes(4, "big") + b"\0"
+            if phys != [want]:
+                problems.append(f"screen {index + 1}: pHYs {phys}, not {want}")
+            recorded = browser.evaluate(
+                "(() => { const names = Module.FS.readdir('/record').filter((n) =>"
+                " n.endsWith('.png')).sort();"
+                f" return Array.from(Module.FS.readFile('/record/' + names[{index}])); }})()")
+            if without_chunk(data, "pHYs") != bytes(recorded):
+                problems.append(f"screen {index + 1}: the file is not the recorder's PNG")
+            d = difference(f"screen {index + 1} downloaded",
+                           Image.open(io.BytesIO(data)).convert("RGB"), recording.screens[index])
+            if d:
+                problems.append(d)
+
+        compare_screens(recording, page.run_keys(keys, on_screen)[0])
+        check(not problems, "\n".join(problems))
+        check(browser.evaluate("document.getElementById('save-screen').disabled"),
+              "the button saves a screen after the run ended")
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
 FOCUSED = "document.activeElement.id"
 CHOOSERS = [("#choose-folder", "Choose a folder"), ("#choose-picture", "Choose a picture")]
 
@@ -961,10 +1038,11 @@ def keyboard_way(browser):
           f"F6 moved the focus to {browser.evaluate(FOCUSED)!r}, not the folder chooser")
     check(browser.evaluate("velmoqPage.keys.typed") == typed_before + 1, "the PC had the F6")
     order = []
-    for _ in range(2):
+    for _ in range(3):
         page.press("\t")
         order.append(browser.evaluate(FOCUSED))
-    check(order == ["choose-picture", "monitor"], f"TAB from the folder chooser goes to {order}")
+    check(order == ["choose-picture", "save-screen", "monitor"],
+          f"TAB from the folder chooser goes to {order}")
     for selector, name in CHOOSERS:
         check(browser.evaluate(f"document.querySelector('{selector}').tagName") == "BUTTON" and
               browser.evaluate(f"document.querySelector('{selector}').textContent") == name,
@@ -1029,7 +1107,7 @@ def firefox_offline(velmoq, page_dir, scratch):
 SCENARIOS = {f.__name__: f for f in (browse, light_start, compression, ends_in_place,
                                      screen_text, touch, bad_input, many_files,
                                      end_and_restart, dense_screen, typed_ahead, picture_first,
-                                     offline, keyboard, layout, firefox_smoke,
+                                     offline, keyboard, layout, save_screen, firefox_smoke,
                                      firefox_offline, firefox_keyboard, firefox_layout)}
 # Those run in Firefox; the others in chromium.
 IN_FIREFOX = {"firefox_smoke", "firefox_offline", "firefox_keyboard", "firefox_layout"}

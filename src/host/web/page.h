@@ -48,4 +48,12 @@ void before_opening(const std::string& path);
 // Text the program wrote to its standard output.
 void standard_output(std::string_view text);
 
+// Tells the page which display shows the run, for it to hand back to
+// velmoq_save_screen, and that none does once the run is over.
+void display_started(const void* display);
+void display_ended();
+
+// Has the browser download a PNG file of the screen.
+void download_png(std::string_view png);
+
 }  // namespace host::page

@@ -66,3 +66,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_key(const char* key, int shift) {
     const std::optional<WORD> bios = host::web_key(key, shift != 0);
     return bios ? *bios : -1;
 }
+
+// Has the page download the PNG of the screen `display` (the run's, which
+// the page was told of) shows, as a recording holds it, shaped to show at
+// 4:3. Called while the program waits.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoq_save_screen(const void* display) {
+    static_cast<const host::WebDisplay*>(display)->save_screen();
+}

@@ -81,6 +81,19 @@ Module.page = {
   standardOutput(text) {
     output.textContent += text;
   },
+  display: 0,  // the run's display, while there is a run: velmoq_save_screen's
+  // A PNG file of the screen shown (velmoq_save_screen), downloaded under
+  // the name of the moment, as the window's F12 names it.
+  downloadPng(bytes) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    const at = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    link.download = `velmoq-${at.getFullYear()}${two(at.getMonth() + 1)}${two(at.getDate())}-` +
+      `${two(at.getHours())}${two(at.getMinutes())}${two(at.getSeconds())}.png`;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href));
+  },
 };
 
 const keys = new KeyQueue(Module);
@@ -113,6 +126,7 @@ async function run(operand = '') {
   keys.discard();
   canvas.focus();
   running = true;
+  element('save-screen').disabled = false;
   ending = null;
   let message;
   try {
@@ -123,6 +137,7 @@ async function run(operand = '') {
     message = `VELMOQ stopped: ${error}`;
   }
   running = false;
+  element('save-screen').disabled = true;
   if (next !== null) {
     // Ended for a picture: the next run shows it.
     const picture = next;
@@ -182,6 +197,11 @@ async function copyFolder(adding) {
 // none, and hidden it is never reached with TAB.
 element('choose-folder').addEventListener('click', () => element('folder').click());
 element('choose-picture').addEventListener('click', () => element('picture').click());
+// Called directly, as velmoq_key is (keys.js): the program is waiting.
+element('save-screen').addEventListener('click', () => {
+  if (Module.page.display) Module._velmoq_save_screen(Module.page.display);
+  canvas.focus();
+});
 element('folder').addEventListener('change', async (event) => {
   await copyFolder(pictures.addChosen(event.target.files));
   event.target.value = '';
