@@ -231,10 +231,19 @@ document.addEventListener('drop', (event) => {
 
 window.velmoqPage = { state, keys, monitor, samples };
 
+// The tab's icon, linked once the start-up screen is shown: the browser
+// reads an SVG icon on the page's own thread, which held the screen back.
+function linkIcon() {
+  Object.assign(element('icon'), { type: 'image/svg+xml', href: 'velmoq.svg' });
+}
+
 Module.started.then(() => {
   samples.create();
   run();
-  // Kept for offline only once the start-up screen is on the page (the
-  // run draws it before it first waits), not to slow it.
-  requestAnimationFrame(() => setTimeout(keepOffline));
+  // Kept for offline, and the icon linked, only once the start-up screen
+  // is on the page (the run draws it before it first waits), not to slow it.
+  requestAnimationFrame(() => setTimeout(() => {
+    linkIcon();
+    keepOffline();
+  }));
 });
