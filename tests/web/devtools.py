@@ -127,7 +127,8 @@ class Browser(BrowserRun):
     window of `width` x `height` CSS pixels, `scale` device pixels to one;
     with `phone`, as a phone's touch screen of that size shows it."""
 
-    def __init__(self, page_dir, query="", width=1100, height=1000, scale=1, phone=False):
+    def __init__(self, page_dir, query="", width=1100, height=1000, scale=1, phone=False,
+                 downloads=None):
         self.server = serve.start(page_dir)
         self.profile = tempfile.mkdtemp(prefix="velmoq-chromium-")
         self.log_path = os.path.join(self.profile, "stderr.log")
@@ -150,6 +151,11 @@ class Browser(BrowserRun):
             self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
                       deviceScaleFactor=scale, mobile=True)
             self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        if downloads:
+            # Each download a file named by its GUID in `downloads`.
+            self.send("Browser.setDownloadBehavior", behavior="allowAndName",
+                      downloadPath=downloads, eventsEnabled=True)
+            self.downloads = downloads
         self.url = serve.url(self.server) + query
         self.send("Page.navigate", url=self.url)
 
@@ -314,9 +320,9 @@ class Browser(BrowserRun):
         return sum(event.get("method") == "Page.fileChooserOpened" for event in self.events)
 
     def downloaded(self, timeout=10):
-        """The next download the page makes, once complete, as (the name
-        it suggests, the name of its file in the folder given to
-        Browser.setDownloadBehavior with "allowAndName"), or None."""
+        """The next download the page makes (the Browser's `downloads`),
+        once complete, as (the name it suggests, the path of its file), or
+        None."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             self.evaluate("0")  # takes in the events that came before
@@ -328,7 +334,7 @@ class Browser(BrowserRun):
                 del self.events[i]
                 return next(e["params"]["suggestedFilename"] for e in self.events
                             if e.get("method") == "Browser.downloadWillBegin" and
-                            e["params"]["guid"] == guid), guid
+                            e["params"]["guid"] == guid), os.path.join(self.downloads, guid)
             time.sleep(0.05)
         return None
 

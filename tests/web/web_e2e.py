@@ -964,15 +964,23 @@ def save_screen(velmoq, page_dir, scratch):
     the moment: the page's recorder's PNG of that screen (the native
     recorder's pixels), with a pHYs chunk that shows it at 4:3, for the
     header screen and for a picture of 640x480."""
+    saved_screens(velmoq, page_dir, scratch, devtools.Browser)
+
+
+def firefox_save_screen(velmoq, page_dir, scratch):
+    """In headless Firefox too, the page's button downloads the screen
+    shown (save_screen)."""
+    saved_screens(velmoq, page_dir, scratch, bidi.Browser)
+
+
+def saved_screens(velmoq, page_dir, scratch, browser_class):
     keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
     recording = Recording(velmoq, os.path.dirname(velmoq), keys)
     picture = next(i for i, screen in enumerate(recording.screens) if screen.size == (640, 480))
     saved = {picture - 1, picture}
     downloads = os.path.join(scratch, "downloads")
     os.makedirs(downloads)
-    with devtools.Browser(page_dir, query="?record") as browser:
-        browser.send("Browser.setDownloadBehavior", behavior="allowAndName",
-                     downloadPath=downloads, eventsEnabled=True)
+    with browser_class(page_dir, query="?record", downloads=downloads) as browser:
         page = Page(browser)
         problems = []
 
@@ -983,10 +991,10 @@ def save_screen(velmoq, page_dir, scratch):
             download = browser.downloaded()
             check(download, f"screen {index + 1}: nothing downloaded")
             check(browser.evaluate(FOCUSED) == "monitor", "the monitor lost the focus")
-            name, guid = download
-            if not re.fullmatch(r"velmoq-\d{8}-\d{6}\.png", name):
+            name, path = download
+            if not re.fullmatch(r"velmoq-\d{8}-\d{6}(\(\d+\))?\.png", name):
                 problems.append(f"screen {index + 1} was downloaded as {name!r}")
-            with open(os.path.join(downloads, guid), "rb") as f:
+            with open(path, "rb") as f:
                 data = f.read()
             phys = [body for kind, body in png_chunks(data) if kind == "pHYs"]
             # Pixels per unit across and down that show the screen at 4:3.
@@ -1108,9 +1116,11 @@ SCENARIOS = {f.__name__: f for f in (browse, light_start, compression, ends_in_p
                                      screen_text, touch, bad_input, many_files,
                                      end_and_restart, dense_screen, typed_ahead, picture_first,
                                      offline, keyboard, layout, save_screen, firefox_smoke,
-                                     firefox_offline, firefox_keyboard, firefox_layout)}
+                                     firefox_offline, firefox_keyboard, firefox_layout,
+                                     firefox_save_screen)}
 # Those run in Firefox; the others in chromium.
-IN_FIREFOX = {"firefox_smoke", "firefox_offline", "firefox_keyboard", "firefox_layout"}
+IN_FIREFOX = {"firefox_smoke", "firefox_offline", "firefox_keyboard", "firefox_layout",
+              "firefox_save_screen"}
 
 
 def build_page(build_dir):
