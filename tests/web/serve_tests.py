@@ -112,16 +112,26 @@ def idle_connections(folder):
     return problems
 
 
+def system_backlog():
+    """The most connections the system holds for a listening socket."""
+    try:
+        with open("/proc/sys/net/core/somaxconn") as f:
+            return int(f.read())
+    except OSError:
+        return 128
+
+
 def burst(folder):
-    """300 connections opened while the server takes none: each is
-    accepted by the system at once (a full backlog drops the handshake and
-    the client tries again a second later), then all are answered."""
+    """300 connections opened while the server takes none (fewer where the
+    system holds fewer): each is accepted by the system at once, where a
+    full backlog drops the handshake and the client tries again a second
+    later."""
     problems = []
     server = serve.PageServer(("127.0.0.1", 0), serve.QuietPageHandler)
     port = server.server_address[1]
     connections = []
     try:
-        for i in range(300):
+        for i in range(min(300, system_backlog())):
             try:
                 connections.append(socket.create_connection(("127.0.0.1", port), timeout=0.5))
             except TimeoutError:
