@@ -366,7 +366,9 @@ TEST(Executable, TheDefaultFolderIsShownWhenNoOperandIsGiven) {
         // Without a folder, ESC does not leave the prompt: the script runs out.
         EXPECT_EQ(r.status, c.listed ? 0 : 3) << r.err;
         EXPECT_EQ(recorded_text_shows(rec, "Current Path = D:\\*.tga"), c.listed != nullptr);
-        if (c.listed) EXPECT_TRUE(recorded_text_shows(rec, c.listed));
+        if (c.listed) {
+            EXPECT_TRUE(recorded_text_shows(rec, c.listed));
+        }
     }
 }
 
