@@ -143,7 +143,7 @@ TEST(PngEncoder, AspectShowsEachModeAt4To3) {
         const RgbImage image = patterned(c.width, c.height);
         const std::string file = with_aspect(encode_png(image), aspect_at_4_3(c.width, c.height));
         EXPECT_EQ(stated_aspect(file), std::make_pair(c.x, c.y)) << c.width << "x" << c.height;
-        EXPECT_EQ(decode(file).pixels, image.pixels);
+        EXPECT_EQ(testing_support::decode_png(file).pixels, image.pixels);
     }
 }
 
