@@ -1,5 +1,7 @@
 #include "host/window/monitor.h"
 
+#include "host/window/gl_driver.h"
+
 namespace host {
 
 namespace {
@@ -18,6 +20,21 @@ sdl::Window open_window() {
         "SDL_CreateWindow");
 }
 
+// SDL's first renderer that draws into textures (the linear step draws
+// into one first): OpenGL where there is, unless OpenGL would be drawn by
+// the CPU. Then SDL's software renderer, on the window's own surface with
+// no texture behind it, draws the same screen without loading OpenGL or
+// starting its threads. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION,
+// where the person sets them, still choose.
+sdl::Renderer make_renderer(SDL_Window* window) {
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
+    if (gl_draws_in_software(window)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        flags |= SDL_RENDERER_SOFTWARE;
+    }
+    return sdl::made(SDL_CreateRenderer(window, -1, flags), "SDL_CreateRenderer");
+}
+
 Size texture_size(SDL_Texture* texture) {
     Size size;
     if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &size.width, &size.height);
@@ -30,9 +47,7 @@ Monitor::Monitor(Scale scale, const std::string& systems)
     : scale_(scale),
       video_(systems),
       window_(open_window()),
-      // The linear step draws into a texture first.
-      renderer_(sdl::made(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE),
-                          "SDL_CreateRenderer")),
+      renderer_(make_renderer(window_.get())),
       loss_(window_.get()) {}
 
 void Monitor::show(const render::RgbImage& image) {
