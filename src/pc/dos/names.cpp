@@ -347,6 +347,7 @@ std::vector<ShortName> short_names(std::span<const std::string_view> sorted_real
     KeyTable<NoValue> claimed_with_tilde(0);  // those an alias BASE~N.EXT could be
     constexpr std::size_t ahead = 64;
     std::vector<std::size_t> aliased;
+    aliased.reserve(sorted_real_names.size() - valid_names);
     for (std::size_t i = 0; i < sorted_real_names.size(); ++i) {
         if (i + ahead < valid.size() && valid[i + ahead]) {
             claimed.prefetch(result[i + ahead].bytes());
@@ -357,9 +358,16 @@ std::vector<ShortName> short_names(std::span<const std::string_view> sorted_real
             claimed_with_tilde.insert(result[i].bytes());
         }
     }
+    // An alias is made of a name's beginning and its end (the extension):
+    // both are fetched some names ahead, as the names lie all over memory.
     AliasMaker maker(claimed_with_tilde);
-    for (std::size_t i : aliased) {
-        result[i] = maker.alias(sorted_real_names[i]);
+    for (std::size_t n = 0; n < aliased.size(); ++n) {
+        if (n + ahead < aliased.size()) {
+            const std::string_view later = sorted_real_names[aliased[n + ahead]];
+            __builtin_prefetch(later.data());
+            __builtin_prefetch(later.data() + later.size() - 1);
+        }
+        result[aliased[n]] = maker.alias(sorted_real_names[aliased[n]]);
     }
     return result;
 }
