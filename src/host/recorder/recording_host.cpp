@@ -1,5 +1,6 @@
 #include "host/recorder/recording_host.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +112,12 @@ const render::Font& console_font(render::ConsoleFont& font) {
 
 DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir, render::ConsoleFont& font)
     : dir_(std::move(dir)), font_(console_font(font)) {
+    // Each screen's images and buffers are as large as the last one's: the
+    // memory freed after one is kept for the next, not handed back to the
+    // system to be faulted in and zeroed again (as the allocator does with
+    // blocks of over 128 KiB until one of them is freed).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     std::error_code error;
     std::filesystem::create_directories(dir_, error);
     if (!error && !std::filesystem::is_directory(dir_, error)) {

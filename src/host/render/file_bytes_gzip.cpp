@@ -1,5 +1,6 @@
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 namespace render {
 
 namespace {
+
+constexpr std::size_t first_room = 16 << 10;
 
 // A file read through zlib, which passes an uncompressed file through as it is.
 class GzipFile {
@@ -23,9 +26,12 @@ class GzipFile {
     GzipFile& operator=(const GzipFile&) = delete;
 
     std::vector<std::uint8_t> read(std::size_t most) {
-        std::vector<std::uint8_t> data(most);
+        // Room grown as the file turns out larger: a font is some KiB, and
+        // room for the most it may be would be a megabyte to zero and touch.
+        std::vector<std::uint8_t> data(std::min(most, first_room));
         std::size_t size = 0;
-        while (size < data.size()) {
+        while (size < most) {
+            if (size == data.size()) data.resize(std::min(most, data.size() * 2));
             const int got =
                 gzread(file_, data.data() + size, static_cast<unsigned>(data.size() - size));
             if (got < 0) {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -25,17 +26,19 @@ class Deflater {
     // All of `in`, deflated and ended with `flush`.
     std::string deflate(std::span<const std::uint8_t> in, int flush) {
         // The bound is for a finished stream; a sync flush adds an empty block.
-        std::string out(deflateBound(&z_, in.size()) + 16, '\0');
+        // Room for it left as it is, not zeroed: only what deflate writes of
+        // it is touched, a fraction where the rows compress.
+        const std::size_t room = deflateBound(&z_, in.size()) + 16;
+        const std::unique_ptr<char[]> out(new char[room]);
         z_.next_in = const_cast<Bytef*>(in.data());
         z_.avail_in = static_cast<uInt>(in.size());
-        z_.next_out = reinterpret_cast<Bytef*>(out.data());
-        z_.avail_out = static_cast<uInt>(out.size());
+        z_.next_out = reinterpret_cast<Bytef*>(out.get());
+        z_.avail_out = static_cast<uInt>(room);
         const int status = ::deflate(&z_, flush);
         if ((status != Z_OK && status != Z_STREAM_END) || z_.avail_in != 0) {
             throw std::runtime_error("zlib could not compress a PNG file's rows");
         }
-        out.resize(out.size() - z_.avail_out);
-        return out;
+        return std::string(out.get(), room - z_.avail_out);
     }
 
   private:
