@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "host/common/display_settings.h"
 #include "host/render/image.h"
@@ -21,7 +22,7 @@ class Monitor {
     Monitor(Scale scale, const std::string& systems);
 
     // Shows `image`: one upload, one present.
-    void show(const render::RgbImage& image) { painter_->show(image); }
+    void show(render::RgbImage image) { painter_->show(std::move(image)); }
     // Draws the shown screen again, as after the window was uncovered or
     // resized.
     void redraw() { painter_->redraw(); }

@@ -10,7 +10,7 @@ class Painter {
   public:
     virtual ~Painter() = default;
     // Draws `image` and shows it, keeping what it needs to draw it again.
-    virtual void show(const render::RgbImage& image) = 0;
+    virtual void show(render::RgbImage image) = 0;
     // Draws the shown image again, as after the window was uncovered or
     // resized.
     virtual void redraw() = 0;

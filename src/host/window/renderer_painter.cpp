@@ -22,7 +22,7 @@ Size texture_size(SDL_Texture* texture) {
 RendererPainter::RendererPainter(SDL_Window* window, Scale scale, bool software)
     : scale_(scale), renderer_(make_renderer(window, software)) {}
 
-void RendererPainter::show(const render::RgbImage& image) {
+void RendererPainter::show(render::RgbImage image) {
     upload(image);
     image_ = {image.width, image.height};
     redraw();

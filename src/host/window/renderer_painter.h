@@ -17,7 +17,7 @@ class RendererPainter final : public Painter {
     // `software`. Throws sdl::Error when the renderer cannot be had.
     RendererPainter(SDL_Window* window, Scale scale, bool software);
 
-    void show(const render::RgbImage& image) override;
+    void show(render::RgbImage image) override;
     void redraw() override;
 
   private:

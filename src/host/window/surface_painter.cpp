@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace host {
 
@@ -28,6 +29,17 @@ std::vector<Tap> taps(int image, int scaled, int target) {
     return result;
 }
 
+// A row of the target's bytes: rows `a` and `b` blended down, `b` weighing
+// `weight` out of 256. Twice as fast in AVX2's registers, where there are.
+[[gnu::target_clones("avx2", "default")]] void blend_down(const std::uint16_t* a,
+                                                          const std::uint16_t* b, unsigned weight,
+                                                          std::uint8_t* out, std::size_t bytes) {
+    const unsigned wa = 256 - weight;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        out[i] = static_cast<std::uint8_t>((a[i] * wa + b[i] * weight + 32768) >> 16);
+    }
+}
+
 }  // namespace
 
 SurfacePainter::SurfacePainter(SDL_Window* window, Scale scale) : window_(window), scale_(scale) {
@@ -49,10 +61,8 @@ bool SurfacePainter::fits(const SDL_PixelFormat& format) {
            whole_byte(format.Gshift, format.Gloss) && whole_byte(format.Bshift, format.Bloss);
 }
 
-void SurfacePainter::show(const render::RgbImage& image) {
-    image_.width = image.width;
-    image_.height = image.height;
-    image_.pixels.assign(image.pixels.begin(), image.pixels.end());
+void SurfacePainter::show(render::RgbImage image) {
+    image_ = std::move(image);
     redraw();
 }
 
@@ -114,13 +124,9 @@ void SurfacePainter::paint(SDL_Surface* surface, const Placement& place) {
         const Tap& tap = down[static_cast<std::size_t>(y)];
         const std::uint16_t* const a = blended_row(tap.first, -1, across);
         const std::uint16_t* const b = blended_row(tap.second, tap.first, across);
-        const unsigned wa = 256 - tap.weight;
-        const unsigned wb = tap.weight;
         std::uint8_t* const out = static_cast<std::uint8_t*>(surface->pixels) +
                                   static_cast<std::ptrdiff_t>(t.y + y) * surface->pitch + t.x * 4;
-        for (std::size_t i = 0; i < bytes; ++i) {
-            out[i] = static_cast<std::uint8_t>((a[i] * wa + b[i] * wb + 32768) >> 16);
-        }
+        blend_down(a, b, tap.weight, out, bytes);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }

@@ -24,7 +24,7 @@ class SurfacePainter final : public Painter {
     // a whole byte of them.
     static bool fits(const SDL_PixelFormat& format);
 
-    void show(const render::RgbImage& image) override;
+    void show(render::RgbImage image) override;
     void redraw() override;
 
     // Where one pixel of the target samples the image along one axis: the
