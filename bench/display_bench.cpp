@@ -101,7 +101,7 @@ class SummaryReporter : public MedianReporter {
         std::printf("\n");
         if (const double window = median("window_picture/800x600") * 1e3; window > 0) {
             std::printf(
-                "window (Xvfb), the key at the header screen to the SDL_RenderPresent of the "
+                "window (Xvfb), in process, the key at the header screen to the present of the "
                 "800x600 picture: %.2f ms | %.2f x the target | target at most %.0f ms\n",
                 window, window / window_target_ms, window_target_ms);
         }

@@ -97,7 +97,8 @@ for _ in range(11):
                                    stdout=subprocess.DEVNULL)
         _, status, usage = os.wait4(process.pid, 0)
         into.append(usage.ru_minflt + usage.ru_majflt)
-screens = len(glob.glob(f"{dir}/recorded/*.json"))
+        if record:
+            screens = len(glob.glob(f"{dir}/recorded/*.json"))
 faults, bare = statistics.median(recorded), statistics.median(unrecorded)
 limit = 2 * bare + allowance * screens
 print(f"velmoq headless, page faults of the run to the 800x600 picture with its {screens} screens"
