@@ -87,7 +87,7 @@ PY
 import glob, os, shutil, statistics, subprocess, sys
 
 velmoq, dir = sys.argv[1:]
-allowance = 64  # pages (256 KiB) a recorded screen may touch anew
+allowance = 32  # pages (128 KiB) a recorded screen may touch anew
 recorded, unrecorded = [], []
 for _ in range(11):
     for record, into in ((True, recorded), (False, unrecorded)):
