@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "host/host_failure.h"
+#include "host/common/host_failure.h"
 #include "host/recorder/snapshot.h"
 #include "host/render/frame_image.h"
 #include "host/render/png_encoder.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "host/common/exit_status.h"
 #include "host/common/report.h"
-#include "host/exit_status.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 #include "host/window/window_display.h"
 
-#include "host/exit_status.h"
+#include "host/common/exit_status.h"
 #include "host/render/text_image.h"
 #include "host/window/key_map.h"
 
