@@ -3,6 +3,7 @@
 #if defined(__x86_64__)
 
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 
 #define AVX2 __attribute__((target("avx2")))
 
@@ -88,8 +89,10 @@ AVX2 int row_4(const BYTE* pixels, WORD* colors, int count) {
 
 }  // namespace
 
+// As the C library found it at start-up: no CPUID of our own, which a
+// virtual machine's every run would pay for.
 bool avx2_at_hand() {
-    return __builtin_cpu_supports("avx2");
+    return CPU_FEATURE_ACTIVE(AVX2);
 }
 
 int avx2_row(const BYTE* pixels, WORD* colors, int count, int bytes) {

@@ -1,11 +1,10 @@
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 #include "host/render/file_bytes.h"
+#include "host/render/zlib_library.h"
 
 namespace render {
 
@@ -16,12 +15,13 @@ constexpr std::size_t first_room = 16 << 10;
 // A file read through zlib, which passes an uncompressed file through as it is.
 class GzipFile {
   public:
-    explicit GzipFile(const std::string& path) : path_(path), file_(gzopen(path.c_str(), "rb")) {
+    explicit GzipFile(const std::string& path)
+        : path_(path), file_(zlib().gzopen(path.c_str(), "rb")) {
         if (file_ == nullptr) {
             throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
         }
     }
-    ~GzipFile() { gzclose(file_); }
+    ~GzipFile() { zlib().gzclose(file_); }
     GzipFile(const GzipFile&) = delete;
     GzipFile& operator=(const GzipFile&) = delete;
 
@@ -33,10 +33,11 @@ class GzipFile {
         while (size < most) {
             if (size == data.size()) data.resize(std::min(most, data.size() * 2));
             const int got =
-                gzread(file_, data.data() + size, static_cast<unsigned>(data.size() - size));
+                zlib().gzread(file_, data.data() + size, static_cast<unsigned>(data.size() - size));
             if (got < 0) {
                 int code = 0;
-                throw std::runtime_error("cannot read " + path_ + ": " + gzerror(file_, &code));
+                throw std::runtime_error("cannot read " + path_ + ": " +
+                                         zlib().gzerror(file_, &code));
             }
             if (got == 0) break;
             size += static_cast<std::size_t>(got);

@@ -1,22 +1,23 @@
 #include "host/render/zlib_deflate.h"
 
-#include <zlib.h>
-
 #include <array>
 #include <new>
 #include <stdexcept>
+
+#include "host/render/zlib_library.h"
 
 namespace render::zlib_deflate {
 
 Piece::Piece() : z_(std::make_unique<z_stream>()) {
     // A raw deflate stream (no header, no checksum): pieces of one are joined.
-    if (deflateInit2(z_.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) != Z_OK) {
+    if (zlib().deflate_init(z_.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE,
+                            ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) {
         throw std::bad_alloc();
     }
 }
 
 Piece::~Piece() {
-    deflateEnd(z_.get());
+    zlib().deflate_end(z_.get());
 }
 
 void Piece::add(std::span<const std::uint8_t> data, std::string& out) {
@@ -35,7 +36,7 @@ void Piece::deflate(std::span<const std::uint8_t> data, int flush, std::string& 
         std::array<char, 16 << 10> room;
         z_->next_out = reinterpret_cast<Bytef*>(room.data());
         z_->avail_out = static_cast<uInt>(room.size());
-        const int status = ::deflate(z_.get(), flush);
+        const int status = zlib().deflate(z_.get(), flush);
         if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
             throw std::runtime_error("zlib could not compress a PNG file's rows");
         }
@@ -45,18 +46,18 @@ void Piece::deflate(std::span<const std::uint8_t> data, int flush, std::string& 
 
 std::uint32_t adler32(std::span<const std::uint8_t> data) {
     return static_cast<std::uint32_t>(
-        ::adler32(::adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
+        zlib().adler32(zlib().adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
 }
 
 std::uint32_t adler32_combine(std::uint32_t first, std::uint32_t second,
                               std::size_t second_length) {
     return static_cast<std::uint32_t>(
-        ::adler32_combine(first, second, static_cast<z_off_t>(second_length)));
+        zlib().adler32_combine(first, second, static_cast<z_off_t>(second_length)));
 }
 
 std::uint32_t crc32(std::span<const std::uint8_t> data) {
     return static_cast<std::uint32_t>(
-        ::crc32(::crc32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
+        zlib().crc32(zlib().crc32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
 }
 
 }  // namespace render::zlib_deflate
