@@ -234,17 +234,26 @@ class AliasMaker {
 
     ShortName alias(std::string_view real_name) {
         const AliasStem stem = alias_stem(real_name);
+        const std::string_view extension = stem.extension.view();
+        // The families a stem tries, a digit more each, are the same for
+        // every stem of its base and extension, and a family once full stays
+        // full: the stem starts at the first of them not known to be full,
+        // kept under the family key of no digits.
+        const Key stem_key = family_key(stem.base.view(), extension, 0);
+        const unsigned open = std::max(*next_number_.insert(stem_key).first, 1u);
         unsigned first = 1;  // the lowest number of `digits` digits
-        for (unsigned digits = 1;; ++digits, first *= 10) {
+        for (unsigned digits = 1; digits < open; ++digits) first *= 10;
+        for (unsigned digits = open;; ++digits, first *= 10) {
             const unsigned past = first * 10;  // the lowest of one digit more
             const std::string_view prefix = stem.base.view().substr(0, family_base(digits));
-            const std::string_view extension = stem.extension.view();
             unsigned& number = *next_number_.insert(family_key(prefix, extension, digits)).first;
             number = std::max(number, first);
             for (; number < past; ++number) {
                 const ShortName candidate = numbered(prefix, extension, number);
                 if (!claimed_.contains(candidate.bytes())) {
                     ++number;
+                    // Looked up again: the table may have grown since.
+                    if (digits != open) *next_number_.insert(stem_key).first = digits;
                     return candidate;
                 }
             }
