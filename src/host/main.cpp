@@ -25,10 +25,12 @@
 namespace {
 
 // Runs the program on the host the options ask for, its standard output
-// going to `output`. A display that cannot be opened is the options'
-// fault; a failure after that, the host's, is thrown, so that the display
-// is handed back before it is reported.
-int run(const host::Options& options, host::StandardOutput& output) {
+// going to `output`; what the display has to tell goes into `notices`. A
+// display that cannot be opened is the options' fault; a failure after
+// that, the host's, is thrown, so that the display is handed back before
+// it is reported.
+int run(const host::Options& options, host::StandardOutput& output,
+        std::vector<std::string>& notices) {
     host::RunRequest request;
     // An operand the menu cannot show is refused before anything opens.
     if (options.directory) {
@@ -55,7 +57,7 @@ int run(const host::Options& options, host::StandardOutput& output) {
         host::report(display.why_not);
         return host::exit_bad_options;
     }
-    for (const std::string& notice : display.notices) host::report(notice);
+    notices = std::move(display.notices);
     request.display = display.host.get();
     const int status = host::run(request);
     // The program itself ends only with 0 or 1: this is the key script's end.
@@ -88,10 +90,11 @@ int answer(std::string_view text, host::StandardOutput& output) {
 }
 
 // What the options ask for, to its end: the exit status.
-int serve(const host::Options& options, host::StandardOutput& output) {
+int serve(const host::Options& options, host::StandardOutput& output,
+          std::vector<std::string>& notices) {
     if (options.help) return answer(host::usage_text, output);
     if (options.version) return answer(version_text, output);
-    return run(options, output);
+    return run(options, output, notices);
 }
 
 }  // namespace
@@ -100,8 +103,8 @@ int main(int argc, char** argv) {
     host::ParsedOptions parsed = host::parse_options({argv + 1, argv + argc});
     if (!parsed.why_not.empty()) {
         const std::string_view usage = host::usage_text;
-        host::report(parsed.why_not + "\n" + std::string(usage.substr(0, usage.find('\n'))) +
-                     "\nTry 'velmoq --help'.");
+        host::report(parsed.why_not,
+                     std::string(usage.substr(0, usage.find('\n'))) + "\nTry 'velmoq --help'.");
         return host::exit_bad_options;
     }
     // The folder shown when none is given, as scripts/run names the samples.
@@ -110,9 +113,12 @@ int main(int argc, char** argv) {
         parsed.options.directory = default_dir;
     }
     host::StandardOutput output(STDOUT_FILENO);
+    // Said once the display is handed back: the terminal's alternate screen
+    // would hide them, and take them away at the end.
+    std::vector<std::string> notices;
     int status = host::exit_host_failure;
     try {
-        status = serve(parsed.options, output);
+        status = serve(parsed.options, output, notices);
     } catch (const host::RefusedOptions& refusal) {
         host::report(refusal.what());
         status = host::exit_bad_options;
@@ -123,6 +129,7 @@ int main(int argc, char** argv) {
         // program itself ends only through exit.
         host::report(std::string("the host failed: ") + error.what());
     }
+    for (const std::string& notice : notices) host::report(notice);
     // What the program wrote while the terminal was drawn on, now that it
     // has been handed back.
     try {

@@ -8,6 +8,7 @@
 #include "host/common/signal_watcher.h"
 #include "host/common/standard_output.h"
 #include "host/render/font.h"
+#include "host/window/ending_deadline.h"
 #include "host/window/monitor.h"
 #include "host/window/signal_relay.h"
 
@@ -34,6 +35,8 @@ class WindowDisplay final : public InteractiveDisplay {
     SignalWatcher signals_;
     const render::Font& font_;
     StandardOutput& output_;
+    // Outlives SDL, whose shutting down may wait for the server too.
+    EndingDeadline deadline_{std::chrono::milliseconds(1500)};
     Monitor monitor_;
     Uint32 signal_event_;
     SignalRelay relay_;  // stopped before SDL is shut down
