@@ -3,7 +3,8 @@
 #if defined(__x86_64__)
 
 #include <immintrin.h>
-#include <sys/platform/x86.h>
+
+#include "crt/processor.h"
 
 #define AVX2 __attribute__((target("avx2")))
 
@@ -89,10 +90,8 @@ AVX2 int row_4(const BYTE* pixels, WORD* colors, int count) {
 
 }  // namespace
 
-// As the C library found it at start-up: no CPUID of our own, which a
-// virtual machine's every run would pay for.
 bool avx2_at_hand() {
-    return CPU_FEATURE_ACTIVE(AVX2);
+    return crt::has_avx2();
 }
 
 int avx2_row(const BYTE* pixels, WORD* colors, int count, int bytes) {
