@@ -18,10 +18,8 @@
 
 #include "host/common/host_failure.h"
 #include "host/common/write_all.h"
+#include "host/recorder/screen_png.h"
 #include "host/recorder/snapshot.h"
-#include "host/render/frame_image.h"
-#include "host/render/png_encoder.h"
-#include "host/render/text_image.h"
 #include "pc/hardware/keyboard.h"
 
 namespace host {
@@ -231,11 +229,7 @@ void DirectoryRecorder::operator()(const pc::VideoAdapter& video) {
     std::snprintf(number, sizeof number, "%04u", ++count_);
     const std::string png = std::string(number) + ".png";
 
-    // The text screen needs only its 16 colours: at 4 bits a pixel, a sixth
-    // of the bytes to compress that 24-bit pixels would be.
-    const ino_t picture = write_new(
-        png, video.graphics() ? render::encode_png(render::frame_image(video))
-                              : render::encode_png(render::indexed_text_image(video, font_, true)));
+    const ino_t picture = write_new(png, screen_png(video, font_));
     try {
         write_new(std::string(number) + ".json", to_json(take_snapshot(video)));
     } catch (const HostFailure&) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <numeric>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -227,6 +228,27 @@ std::string encode_png(const RgbImage& image, const PngCompression& compression)
                    image.width,
                    PngRows(image.width, image.height, 8, 3, image.pixels.data(), stride)},
                   compression);
+}
+
+PixelAspect aspect_at_4_3(int width, int height) {
+    // Shown at 4:3 when width / x : height / y = 4 : 3.
+    const auto x = static_cast<std::uint32_t>(width) * 3;
+    const auto y = static_cast<std::uint32_t>(height) * 4;
+    const std::uint32_t common = std::gcd(x, y);
+    return {x / common, y / common};
+}
+
+std::string with_aspect(std::string png, PixelAspect aspect) {
+    std::string chunk;
+    std::string data;
+    append_u32(data, aspect.per_unit_x);
+    append_u32(data, aspect.per_unit_y);
+    data += '\0';  // the unit unknown
+    append_chunk(chunk, "pHYs", data);
+    // After the signature and the header chunk, which come first.
+    constexpr std::size_t header_end = sizeof signature - 1 + 4 + 4 + 13 + 4;
+    png.insert(header_end, chunk);
+    return png;
 }
 
 std::string encode_png(const IndexedImage& image) {

@@ -65,4 +65,17 @@ std::string encode_png(const RgbImage& image, const PngCompression& compression)
 // An indexed image of at most 16 colours is encoded at 4 bits a pixel.
 std::string encode_png(const IndexedImage& image);
 
+// The shape of a pixel as a PNG file's pHYs chunk states it: pixels per
+// unit across and down, the unit unknown, so only their ratio counts.
+struct PixelAspect {
+    std::uint32_t per_unit_x;
+    std::uint32_t per_unit_y;
+};
+
+// The pixel aspect that shows a `width` x `height` image at 4:3.
+PixelAspect aspect_at_4_3(int width, int height);
+
+// `png`, a file encode_png made, with a pHYs chunk stating `aspect`.
+std::string with_aspect(std::string png, PixelAspect aspect);
+
 }  // namespace render

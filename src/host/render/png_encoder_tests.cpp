@@ -107,5 +107,45 @@ TEST(PngEncoder, IndexedPixelsShowTheirPaletteColours) {
     }
 }
 
+// The pixel aspect libpng reads from a file's pHYs chunk, which it checks.
+std::pair<png_uint_32, png_uint_32> stated_aspect(const std::string& file) {
+    struct Reading {
+        const std::string& file;
+        std::size_t at;
+    } reading{file, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_read_fn(png, &reading, [](png_structp p, png_bytep out, std::size_t size) {
+        auto& in = *static_cast<Reading*>(png_get_io_ptr(p));
+        in.file.copy(reinterpret_cast<char*>(out), size, in.at);
+        in.at += size;
+    });
+    png_uint_32 x = 0;
+    png_uint_32 y = 0;
+    int unit = -1;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_read_info(png, info);
+        png_get_pHYs(png, info, &x, &y, &unit);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    EXPECT_EQ(unit, PNG_RESOLUTION_UNKNOWN);
+    return {x, y};
+}
+
+// Each mode's pixels shaped so that the screen shows at 4:3, the pixels as
+// they were.
+TEST(PngEncoder, AspectShowsEachModeAt4To3) {
+    const struct {
+        int width, height;
+        png_uint_32 x, y;
+    } cases[] = {{640, 480, 1, 1}, {800, 600, 1, 1}, {720, 400, 27, 20}, {640, 400, 6, 5}};
+    for (const auto& c : cases) {
+        const RgbImage image = patterned(c.width, c.height);
+        const std::string file = with_aspect(encode_png(image), aspect_at_4_3(c.width, c.height));
+        EXPECT_EQ(stated_aspect(file), std::make_pair(c.x, c.y)) << c.width << "x" << c.height;
+        EXPECT_EQ(testing_support::decode_png(file).pixels, image.pixels);
+    }
+}
+
 }  // namespace
 }  // namespace render
