@@ -14,6 +14,7 @@
 #include "host/exit_status.h"
 #include "host/host_failure.h"
 #include "host/open_display.h"
+#include "host/operand/empty_folder.h"
 #include "host/operand/operand_plan.h"
 #include "host/operand/typing_host.h"
 #include "host/options.h"
@@ -25,14 +26,15 @@
 namespace {
 
 // Runs the program on the host the options ask for, its standard output
-// going to `output`. A display that cannot be opened is the options'
-// fault; a failure after that, the host's, is thrown, so that the display
-// is handed back before it is reported.
-int run(const host::Options& options, host::StandardOutput& output) {
+// going to `output`, what it does with files noted in `files`. A display
+// that cannot be opened is the options' fault; a failure after that, the
+// host's, is thrown, so that the display is handed back before it is
+// reported.
+int run_shown(const host::Options& options, host::StandardOutput& output, pc::dos::FileLog& files) {
     // An operand the menu cannot show is refused before anything opens.
     std::optional<host::OperandPlan> operand;
-    if (options.directory) {
-        operand = host::plan_operand(*options.directory);
+    if (!options.operands.empty()) {
+        operand = host::plan_operands(options.operands);
         if (!operand->why_not.empty()) {
             host::report(operand->why_not);
             return host::exit_bad_options;
@@ -69,13 +71,22 @@ int run(const host::Options& options, host::StandardOutput& output) {
         recording.emplace(*shown, std::move(*recorder));
         shown = &*recording;
     }
-    pc::Machine machine(*shown);
+    pc::Machine machine(*shown, &files);
     if (operand) operand->mount(machine);
     const int status = run_velmoq(machine);
     // The program itself ends only with 0 or 1: this is the key script's end.
     if (status == host::exit_keys_ran_out) {
         host::report("the key script has no more keys and the program waits for one");
     }
+    return status;
+}
+
+// The same, and once the display is handed back, a word on a folder that
+// held no pictures.
+int run(const host::Options& options, host::StandardOutput& output) {
+    pc::dos::FileLog files;
+    const int status = run_shown(options, output, files);
+    if (const std::optional<std::string> note = host::empty_folder_note(files)) host::report(*note);
     return status;
 }
 

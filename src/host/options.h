@@ -15,7 +15,8 @@ struct Options {
     Scale scale = Scale::sharp;
     PictureForm picture_form = PictureForm::best;
     Colours colours = Colours::automatic;
-    std::optional<std::string> directory;  // typed at the prompt for the person
+    // A folder, or pictures of one folder: shown for the person.
+    std::vector<std::string> operands;
     bool help = false;
     bool version = false;
 };
@@ -27,7 +28,7 @@ struct ParsedOptions {
 
 // The host's options from the command line's arguments (without the
 // program's name): long options as `--name=value` or `--name value`, `--`
-// ending them, and at most one operand, the directory.
+// ending them, and the operands.
 ParsedOptions parse_options(const std::vector<std::string>& args);
 
 extern const char* const usage_text;

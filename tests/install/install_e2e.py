@@ -251,9 +251,13 @@ def manual(build, source):
     print(f"ok: --help, the manual and the README list {first}")
 
 
-def typed_into_bash(source, work, keys):
+BASH_COMPLETION = Path("/usr/share/bash-completion/bash_completion")
+
+
+def typed_into_bash(completion_file, work, keys):
     """What readline writes back when `keys` are typed on an interactive
-    bash's terminal, with the completion sourced there."""
+    bash's terminal, with bash-completion and `completion_file` sourced
+    there, and velmoq a function that prints its arguments, each in []."""
     inputrc = work / "inputrc"
     inputrc.write_text("set enable-bracketed-paste off\nset bell-style none\n")
     env = {"PATH": os.environ["PATH"], "HOME": str(work), "TERM": "xterm", "PS1": "ready> ",
@@ -275,8 +279,10 @@ def typed_into_bash(source, work, keys):
         return got
     try:
         read_until(b"ready> ")
-        os.write(fd, f'source "{source / "data/velmoq.bash-completion"}"\r'.encode())
-        read_until(b"ready> ")
+        for line in (f'source "{BASH_COMPLETION}"', f'source "{completion_file}"',
+                     "velmoq() { printf '[%s]' \"$@\"; echo; }"):
+            os.write(fd, f"{line}\r".encode())
+            read_until(b"ready> ")
         os.write(fd, keys.encode())
         # The line as typed is echoed first; what comes after is readline's.
         echoed = keys.split("\t")[0].encode()
@@ -287,11 +293,21 @@ def typed_into_bash(source, work, keys):
         os.close(fd)
 
 
-def completion(source, work):
-    (work / "pictures").mkdir()
-    (work / "pics.tga").write_text("")
-    # What is typed (TAB completes, two list the choices), and what readline
-    # must write back: the rest of the word, or the choices listed.
+def completion(build, work):
+    """The installed completion, typed into bash: options and their values,
+    and for the operands pictures (*.tga in any case) and folders only."""
+    if not BASH_COMPLETION.is_file():
+        fail(f"no {BASH_COMPLETION}: install bash-completion (scripts/setup --tests does)")
+    root = work / "destdir"
+    install(build, root)
+    completion_file = root / PREFIX / "share/bash-completion/completions/velmoq"
+    for folder in ("pictures", "my pictures"):
+        (work / folder).mkdir()
+    for name in ("pics.tga", "grad800.tga", "Sunset Sky.TGA", "bars.Tga", "notes.txt"):
+        (work / name).write_text("")
+    # What is typed (TAB completes, two list the choices, RETURN runs the
+    # line), and what readline must write back: the rest of the word, the
+    # choices listed, or the arguments velmoq was given.
     cases = [
         ("velmoq --di\t", ["splay="]),
         ("velmoq --display=w\t", ["indow "]),
@@ -305,15 +321,24 @@ def completion(source, work):
         ("velmoq --colors=\t\t", ["auto", "full", "256", "16", "8", "2"]),
         ("velmoq --record pi\t", ["ctures/"]),
         ("velmoq --keys pics\t", [".tga "]),
-        ("velmoq pi\t", ["ctures/"]),  # directories only for the operand
+        ("velmoq --keys no\t", ["tes.txt "]),
         ("velmoq --\t\t", ["--colors=", "--display=", "--format=", "--help", "--keys", "--record", "--scale=",
                              "--version"]),
+        # The operands: pictures in any case and folders, a name with spaces
+        # whole; nothing else.
+        ("velmoq gr\t\r", ["ad800.tga ", "[grad800.tga]"]),
+        ("velmoq Sun\t\r", ["[Sunset Sky.TGA]"]),
+        ("velmoq ba\t\r", ["[bars.Tga]"]),
+        ("velmoq my\t\r", ["[my pictures/]"]),
+        ("velmoq pic\t\t", ["pics.tga", "pictures/"]),
+        ("velmoq grad800.tga b\t\r", ["[grad800.tga][bars.Tga]"]),
+        ("velmoq no\t\r", ["[no]"]),
     ]
     for keys, wanted in cases:
-        written = typed_into_bash(source, work, keys)
+        written = typed_into_bash(completion_file, work, keys)
         missing = [w for w in wanted if w not in written]
-        if missing or "\\" in written:
-            fail(f"typing {keys!r}, readline wrote {written!r}; wanted {wanted}, no backslash")
+        if missing or "\\=" in written:
+            fail(f"typing {keys!r}, readline wrote {written!r}; wanted {wanted}, no backslash before '='")
     print(f"ok: {len(cases)} completions typed into bash")
 
 
@@ -324,7 +349,7 @@ SCENARIOS = {
     "desktop": lambda build, source, work: desktop(build, work),
     "package": package,
     "manual": lambda build, source, work: manual(build, source),
-    "completion": lambda build, source, work: completion(source, work),
+    "completion": lambda build, source, work: completion(build, work),
 }
 
 

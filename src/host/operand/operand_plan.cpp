@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "pc/dos/files.h"
 #include "pc/hardware/keyboard.h"
@@ -43,6 +44,20 @@ FolderAndName split(const std::string& operand) {
     return {slash == 0 ? "/" : operand.substr(0, slash), operand.substr(slash + 1)};
 }
 
+// Whether `a` and `b` name the same folder, however they are spelled.
+bool same_folder(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+OperandPlan not_listed(const std::string& operand) {
+    return refused(operand, std::string("the menu lists only files named ") + TGA_FILES +
+                                ", and no hidden ones");
+}
+
+constexpr char operands_taken[] = "velmoq takes one folder, or pictures of one folder";
+
 }  // namespace
 
 void OperandPlan::mount(pc::Machine& machine) const {
@@ -73,10 +88,7 @@ OperandPlan plan_operand(const std::string& operand) {
     std::size_t index = 0;
     std::optional<pc::dos::FoundFile> found;
     while ((found = search.next()) && found->real_name != file.name) ++index;
-    if (!found) {
-        return refused(operand, std::string("the menu lists only files named ") + TGA_FILES +
-                                    ", and no hidden ones");
-    }
+    if (!found) return not_listed(operand);
     if (index >= MAX_FILES) {
         return refused(operand, "the menu lists only the first " + std::to_string(MAX_FILES) +
                                     " pictures of a folder, and this is number " +
@@ -86,6 +98,38 @@ OperandPlan plan_operand(const std::string& operand) {
     plan.keys.push_back(pc::ascii_key(carriage_return));
     type(plan.keys, " ");
     return plan;
+}
+
+OperandPlan plan_operands(const std::vector<std::string>& operands) {
+    OperandPlan first = plan_operand(operands.front());
+    if (operands.size() == 1 || !first.why_not.empty()) return first;
+    if (first.folder == operands.front()) {
+        return refused(operands.front(), std::string("a folder goes alone: ") + operands_taken);
+    }
+    // The others need only be pictures the folder's menu has.
+    std::unordered_set<std::string> pictures;
+    pc::dos::Drives drives;
+    drives.mount(operand_drive, first.folder);
+    pc::dos::FileSearch search(drives, first.listings,
+                               std::string{operand_drive} + ":\\" + TGA_FILES);
+    while (const std::optional<pc::dos::FoundFile> found = search.next()) {
+        pictures.insert(found->real_name);
+    }
+    for (const std::string& operand : operands) {
+        struct stat status;
+        if (::stat(operand.c_str(), &status) != 0) return refused(operand, std::strerror(errno));
+        if (S_ISDIR(status.st_mode)) {
+            return refused(operand, std::string("a folder goes alone: ") + operands_taken);
+        }
+        const FolderAndName file = split(operand);
+        if (!same_folder(file.folder, first.folder)) {
+            return refused(operand,
+                           "in another folder than " + operands.front() + ": " + operands_taken);
+        }
+        if (!S_ISREG(status.st_mode)) return refused(operand, "not a regular file");
+        if (!pictures.contains(file.name)) return not_listed(operand);
+    }
+    return first;
 }
 
 }  // namespace host
