@@ -54,6 +54,7 @@ int run_shown(const host::Options& options, host::StandardOutput& output, pc::do
     settings.keys = options.keys;
     settings.font = &font;
     settings.output = &output;
+    settings.files = &files;
     host::OpenedDisplay display = host::open_display(settings);
     if (!display.host) {
         host::report(display.why_not);

@@ -6,6 +6,9 @@
 namespace render {
 class ConsoleFont;
 }
+namespace pc::dos {
+struct FileLog;
+}
 
 namespace host {
 
@@ -32,6 +35,8 @@ struct DisplaySettings {
     render::ConsoleFont* font = nullptr;
     // Where the program's standard output goes.
     StandardOutput* output = nullptr;
+    // What the program last did with files, for a window's title.
+    const pc::dos::FileLog* files = nullptr;
     // For a window: the window systems whose servers answered, as SDL
     // names its video drivers ("x11,wayland").
     std::string window_systems;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "host/common/display_settings.h"
 #include "host/render/image.h"
 #include "host/window/display_loss_watch.h"
@@ -8,9 +10,10 @@
 
 namespace host {
 
-// The PC's monitor as a window titled "VELMOQ": shows a screen image
-// filling the 4:3 screen, as `scale` says, black around it; resizable and
-// able to fill the display.
+// The PC's monitor as a window with VELMOQ's icon, at first titled
+// "VELMOQ": shows a screen image filling the 4:3 screen, as `scale` says,
+// black around it; opens large enough to show 800x600 pixel for pixel,
+// where the display has room; resizable and able to fill the display.
 class Monitor {
   public:
     // On the first of the window `systems` (SDL's video drivers, separated
@@ -24,6 +27,7 @@ class Monitor {
     // resized.
     void redraw();
     void toggle_full_screen();
+    void title(const std::string& text);
 
   private:
     void upload(const render::RgbImage& image);
@@ -39,6 +43,7 @@ class Monitor {
     sdl::Texture texture_;   // the image, pixel for pixel
     sdl::Texture scaled_;    // the image at whole multiples, for the linear step
     Size image_;
+    std::string title_;
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include "host/exit_status.h"
 #include "host/render/text_image.h"
 #include "host/window/key_map.h"
+#include "host/window/title.h"
 
 namespace host {
 
@@ -19,6 +20,7 @@ Uint32 register_signal_event() {
 WindowDisplay::WindowDisplay(const DisplaySettings& settings, const render::Font& font)
     : font_(font),
       output_(*settings.output),
+      files_(settings.files),
       monitor_(settings.scale, settings.window_systems),
       signal_event_(register_signal_event()),
       relay_(signals_, [type = signal_event_](int signal) {
@@ -79,6 +81,7 @@ void WindowDisplay::handle(const SDL_Event& event, KeyQueue& typed, DisplayEvent
 }
 
 void WindowDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool) {
+    if (files_ != nullptr) monitor_.title(window_title(*files_));
     monitor_.show(render::screen_image(video, font_, cursor_on));
 }
 

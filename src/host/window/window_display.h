@@ -10,11 +10,12 @@
 #include "host/render/font.h"
 #include "host/window/monitor.h"
 #include "host/window/signal_relay.h"
+#include "pc/dos/file_log.h"
 
 namespace host {
 
-// The emulated PC's monitor in an SDL2 window titled "VELMOQ": SDL's
-// events, and the screen drawn as a VGA draws it.
+// The emulated PC's monitor in an SDL2 window: SDL's events, and the
+// screen drawn as a VGA draws it, the window's title saying what is shown.
 class WindowDisplay final : public InteractiveDisplay {
   public:
     // Opens the window on the graphical display that `settings` found,
@@ -34,6 +35,7 @@ class WindowDisplay final : public InteractiveDisplay {
     SignalWatcher signals_;
     const render::Font& font_;
     StandardOutput& output_;
+    const pc::dos::FileLog* files_;
     Monitor monitor_;
     Uint32 signal_event_;
     SignalRelay relay_;  // stopped before SDL is shut down
