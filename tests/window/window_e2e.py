@@ -18,6 +18,7 @@ import ctypes.util
 import json
 import math
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -102,6 +103,16 @@ class Title:
 @dataclass
 class Icon:
     """The window's icon is the 48x48 PNG the build rendered."""
+
+
+@dataclass
+class Save:
+    """F12: the screen saved into the pictures folder, standard error naming
+    the file, the `number`th; its pixels are the recorder's of the last
+    screen, with the pixels' shape that shows it at 4:3. The program sees
+    no key."""
+
+    number: int
 
 
 @dataclass
@@ -284,6 +295,28 @@ SCENARIOS = {
             Keys(("x",)),
             Expect("menu again", (*MENU, highlighted(3))),
             Title("pics \u2014 VELMOQ"),
+            Close(),
+        ],
+        0,
+    ),
+    # F12 saves what is shown, at the text screen and a picture, into the
+    # pictures folder user-dirs.dirs names, made as it is missing; the
+    # program never sees it (TAB then moves the highlight by one).
+    "save": Scenario(
+        [
+            START,
+            Save(1),
+            *OPEN_MENU,
+            Expect("menu", (*MENU, highlighted(3))),
+            Save(2),
+            Keys(("Tab",)),
+            Expect("menu, second file", (*MENU, highlighted(4))),
+            Keys(("Tab", "Tab", "Return")),
+            HEADER,
+            Keys(("space",)),
+            Expect("800x600 picture", (mode(0x113),)),
+            Save(3),
+            Save(4),
             Close(),
         ],
         0,
@@ -483,7 +516,9 @@ class Session:
         self.stdout = open(work / "stdout", "wb+")
         self.stderr = open(work / "stderr", "wb+")
         env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
-        env.update(DISPLAY=x.display, SDL_VIDEODRIVER="x11")
+        env.update(DISPLAY=x.display, SDL_VIDEODRIVER="x11", HOME=str(work / "home"),
+                   XDG_CONFIG_HOME=str(work / "config"))
+        self.pictures = work / "home/Shots"
         self.process = subprocess.Popen(
             [velmoq, "--display=window", "--record", str(self.rec), *args],
             cwd=work,
@@ -650,6 +685,33 @@ class Session:
 
         self.wait_until("the icon", problem)
 
+    def check_save(self, number):
+        self.xdotool("key", "--window", str(self.window), "F12")
+        said = "velmoq: saved the screen as "
+
+        def problem():
+            saved = [line for line in self.errors().splitlines() if line.startswith(said)]
+            return None if len(saved) == number else f"standard error says {self.errors()!r}"
+
+        self.wait_until(f"F12 number {number}", problem)
+        path = Path([line for line in self.errors().splitlines() if line.startswith(said)][-1][len(said):])
+        if path.parent != self.pictures or not re.fullmatch(r"velmoq-\d{8}-\d{6}(-\d+)?\.png", path.name):
+            raise Failure(f"F12 saved {path}, not velmoq-YYYYMMDD-HHMMSS.png in {self.pictures}")
+        if len(list(self.pictures.glob("*.png"))) != number:
+            raise Failure(f"{self.pictures} holds {sorted(p.name for p in self.pictures.iterdir())}")
+        recorded = Image.open(self.rec / f"{self.last_record:04}.png").convert("RGB")
+        with Image.open(path) as png:
+            aspect = png.info.get("aspect")
+            saved = png.convert("RGB")
+        if saved.size != recorded.size or ImageChops.difference(saved, recorded).getbbox() is not None:
+            raise Failure(f"F12's {path.name} ({saved.size}) is not the recorder's {self.last_record:04}.png")
+        width, height = saved.size
+        common = math.gcd(3 * width, 4 * height)
+        if aspect != (3 * width // common, 4 * height // common):
+            raise Failure(f"F12's {path.name} has the pixel aspect {aspect} for {saved.size}")
+        if self.newest_record() != self.last_record:
+            raise Failure("the program was given a key for F12")
+
     def run(self, step):
         if isinstance(step, Expect):
             self.screen = self.wait_for_screen(step)
@@ -671,6 +733,8 @@ class Session:
             self.check_title(step.text)
         elif isinstance(step, Icon):
             self.check_icon()
+        elif isinstance(step, Save):
+            self.check_save(step.number)
         elif isinstance(step, Sleep):
             time.sleep(step.seconds)
         elif isinstance(step, Close):
@@ -714,6 +778,8 @@ def run_scenario(velmoq, name):
     with tempfile.TemporaryDirectory(prefix="velmoq-window-") as work_dir:
         work = Path(work_dir)
         (work / "pics").mkdir()
+        (work / "config").mkdir()
+        (work / "config/user-dirs.dirs").write_text('XDG_PICTURES_DIR="$HOME/Shots"\n')
         for file_name, width, height, image_type in FILES:
             write_tga(work / "pics" / f"{file_name}.tga", width, height, image_type)
         x = XServer(scenario.screen)

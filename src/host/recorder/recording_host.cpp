@@ -12,9 +12,7 @@
 
 #include "host/host_failure.h"
 #include "host/recorder/snapshot.h"
-#include "host/render/frame_image.h"
-#include "host/render/png_encoder.h"
-#include "host/render/text_image.h"
+#include "host/render/screen_png.h"
 #include "pc/hardware/keyboard.h"
 
 namespace host {
@@ -132,12 +130,7 @@ void DirectoryRecorder::operator()(const pc::VideoAdapter& video) {
     std::snprintf(name, sizeof name, "%04u", ++count_);
     const std::string base = name;
 
-    // The text screen needs only its 16 colours: at 4 bits a pixel, a sixth
-    // of the bytes to compress that 24-bit pixels would be.
-    write_whole(dir_, base + ".png",
-                video.graphics()
-                    ? render::encode_png(render::frame_image(video))
-                    : render::encode_png(render::indexed_text_image(video, font_, true)));
+    write_whole(dir_, base + ".png", render::screen_png(video, font_));
     try {
         write_whole(dir_, base + ".json", to_json(take_snapshot(video)));
     } catch (const HostFailure&) {

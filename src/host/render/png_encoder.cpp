@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <numeric>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -134,7 +135,8 @@ void append_chunk(std::string& file, const char (&type)[5], const std::string& d
                                      file.size() - start}));
 }
 
-std::string encode(const PngLayout& image, const PngCompression& compression) {
+std::string encode(const PngLayout& image, const PngCompression& compression,
+                   std::optional<PixelAspect> aspect = {}) {
     std::string header;
     append_u32(header, static_cast<std::uint32_t>(image.width));
     append_u32(header, static_cast<std::uint32_t>(image.rows.height()));
@@ -151,9 +153,25 @@ std::string encode(const PngLayout& image, const PngCompression& compression) {
         }
         append_chunk(file, "PLTE", colours);
     }
+    if (aspect) {
+        std::string physical;
+        append_u32(physical, aspect->across);
+        append_u32(physical, aspect->down);
+        physical += '\0';  // no unit: the ratio alone
+        append_chunk(file, "pHYs", physical);
+    }
     append_chunk(file, "IDAT", compressed_rows(image.rows, compression));
     append_chunk(file, "IEND", {});
     return file;
+}
+
+PngLayout rgb_layout(const RgbImage& image) {
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
+    return {colour_rgb,
+            8,
+            {},
+            image.width,
+            PngRows(image.width, image.height, 8, 3, image.pixels.data(), stride)};
 }
 
 // Strips of 256 KB: a thread for each, up to one a processor.
@@ -201,21 +219,24 @@ std::vector<std::uint8_t> PngRows::filtered(int first, int end, PngFilter filter
     return out;
 }
 
-std::string encode_png(const RgbImage& image) {
-    return encode_png(image, fast);
+PixelAspect four_by_three(int width, int height) {
+    // A pixel is 4/width wide and 3/height high: its pixels a unit go as
+    // 3 * width across to 4 * height down.
+    const std::uint32_t across = 3u * static_cast<std::uint32_t>(width);
+    const std::uint32_t down = 4u * static_cast<std::uint32_t>(height);
+    const std::uint32_t common = std::max(1u, std::gcd(across, down));
+    return {across / common, down / common};
+}
+
+std::string encode_png(const RgbImage& image, std::optional<PixelAspect> aspect) {
+    return encode(rgb_layout(image), fast, aspect);
 }
 
 std::string encode_png(const RgbImage& image, const PngCompression& compression) {
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
-    return encode({colour_rgb,
-                   8,
-                   {},
-                   image.width,
-                   PngRows(image.width, image.height, 8, 3, image.pixels.data(), stride)},
-                  compression);
+    return encode(rgb_layout(image), compression);
 }
 
-std::string encode_png(const IndexedImage& image) {
+std::string encode_png(const IndexedImage& image, std::optional<PixelAspect> aspect) {
     if (image.palette.empty() || image.palette.size() > 256) {
         throw std::invalid_argument("a PNG palette has 1 to 256 colours");
     }
@@ -223,7 +244,7 @@ std::string encode_png(const IndexedImage& image) {
     return encode({colour_palette, static_cast<std::uint8_t>(bits), image.palette, image.width,
                    PngRows(image.width, image.height, bits, 1, image.pixels.data(),
                            static_cast<std::size_t>(image.width))},
-                  fast);
+                  fast, aspect);
 }
 
 }  // namespace render

@@ -123,5 +123,41 @@ TEST(PngEncoder, IndexedPixelsShowTheirPaletteColours) {
     }
 }
 
+// The pixels' shape that shows each screen at 4:3, in a pHYs chunk that
+// libpng reads back; without it, no pHYs.
+TEST(PngEncoder, PixelAspectForFourByThree) {
+    const struct {
+        int width, height;
+        PixelAspect aspect;
+    } cases[] = {
+        {640, 480, {1, 1}}, {800, 600, {1, 1}}, {720, 400, {27, 20}},
+        {640, 400, {6, 5}}, {3, 4, {9, 16}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(four_by_three(c.width, c.height), c.aspect) << c.width << "x" << c.height;
+    }
+    const RgbImage image = patterned(720, 400);
+    const std::string file = encode_png(image, four_by_three(720, 400));
+    EXPECT_EQ(file.find("pHYs"), 37u);  // just after the header chunk
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::pair<const std::string*, std::size_t> reading{&file, 0};
+    png_set_read_fn(png, &reading, [](png_structp p, png_bytep out, png_size_t size) {
+        auto* read = static_cast<std::pair<const std::string*, std::size_t>*>(png_get_io_ptr(p));
+        read->first->copy(reinterpret_cast<char*>(out), size, read->second);
+        read->second += size;
+    });
+    png_read_info(png, info);
+    png_uint_32 across = 0, down = 0;
+    int unit = -1;
+    EXPECT_NE(png_get_pHYs(png, info, &across, &down, &unit), 0u);
+    EXPECT_EQ(across, 27u);
+    EXPECT_EQ(down, 20u);
+    EXPECT_EQ(unit, PNG_RESOLUTION_UNKNOWN);
+    png_destroy_read_struct(&png, &info, nullptr);
+    EXPECT_EQ(decode(file).pixels, image.pixels);
+    EXPECT_EQ(encode_png(image).find("pHYs"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace render

@@ -1,8 +1,17 @@
 #include "host/window/window_display.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "host/common/report.h"
 #include "host/exit_status.h"
+#include "host/host_failure.h"
+#include "host/render/screen_png.h"
 #include "host/render/text_image.h"
 #include "host/window/key_map.h"
+#include "host/window/saved_screen.h"
 #include "host/window/title.h"
 
 namespace host {
@@ -64,7 +73,9 @@ void WindowDisplay::handle(const SDL_Event& event, KeyQueue& typed, DisplayEvent
             }
             break;
         case SDL_KEYDOWN:
-            if (toggles_full_screen(event.key.keysym)) {
+            if (event.key.keysym.sym == SDLK_F12) {
+                if (event.key.repeat == 0) save_screen();
+            } else if (toggles_full_screen(event.key.keysym)) {
                 monitor_.toggle_full_screen();
             } else if (const std::optional<WORD> key = bios_key(event.key.keysym)) {
                 typed.push(*key);
@@ -80,7 +91,23 @@ void WindowDisplay::handle(const SDL_Event& event, KeyQueue& typed, DisplayEvent
     }
 }
 
+void WindowDisplay::save_screen() {
+    if (shown_ == nullptr) return;
+    try {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0') throw HostFailure("HOME is not set");
+        const std::filesystem::path saved = write_new_file(
+            pictures_folder(home, std::getenv("XDG_CONFIG_HOME")),
+            saved_screen_name(std::time(nullptr)), render::screen_png(*shown_, font_, true));
+        report("saved the screen as " + saved.string());
+    } catch (const HostFailure& failure) {
+        // The run goes on: only this picture is lost.
+        report(std::string("the screen was not saved: ") + failure.what());
+    }
+}
+
 void WindowDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool) {
+    shown_ = &video;
     if (files_ != nullptr) monitor_.title(window_title(*files_));
     monitor_.show(render::screen_image(video, font_, cursor_on));
 }

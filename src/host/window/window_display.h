@@ -16,6 +16,8 @@ namespace host {
 
 // The emulated PC's monitor in an SDL2 window: SDL's events, and the
 // screen drawn as a VGA draws it, the window's title saying what is shown.
+// F12 saves the screen into the person's pictures folder, as the recorder
+// would write it, saying the pixels' shape that shows it at 4:3.
 class WindowDisplay final : public InteractiveDisplay {
   public:
     // Opens the window on the graphical display that `settings` found,
@@ -31,11 +33,13 @@ class WindowDisplay final : public InteractiveDisplay {
 
   private:
     void handle(const SDL_Event& event, KeyQueue& typed, DisplayEvents& events);
+    void save_screen();
 
     SignalWatcher signals_;
     const render::Font& font_;
     StandardOutput& output_;
     const pc::dos::FileLog* files_;
+    const pc::VideoAdapter* shown_ = nullptr;  // the screen last shown, for F12
     Monitor monitor_;
     Uint32 signal_event_;
     SignalRelay relay_;  // stopped before SDL is shut down
