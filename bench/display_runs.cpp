@@ -19,7 +19,6 @@
 #include "host/headless/key_script.h"
 #include "host/run/run.h"
 #include "pc/hardware/keyboard.h"
-#include "pc/machine.h"
 
 namespace {
 
@@ -79,8 +78,9 @@ std::chrono::nanoseconds header_key_to_picture(pc::Host& display,
     // timed key to the picture, a key back to the menu, ESC.
     const std::string keys = dir.typed() + "\r\r x\x1b";
     ScriptedDisplay scripted(display, keys, dir.typed().size() + 3);
-    pc::Machine machine(scripted);
-    const int status = run_velmoq(machine);
+    host::RunRequest request;
+    request.display = &scripted;
+    const int status = host::run(request);
     if (status != 0 || !scripted.shown()) {
         throw std::runtime_error("the viewer did not show the picture (status " +
                                  std::to_string(status) + ")");

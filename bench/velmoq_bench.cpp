@@ -22,7 +22,6 @@
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
 #include "host/run/run.h"
-#include "pc/machine.h"
 
 namespace {
 
@@ -187,12 +186,13 @@ void register_whole_runs(const ScratchDir& dir) {
             host::DirectoryRecorder record(rec.path(), font);
             host::HeadlessHost headless(typed.keys + "\r x\x1b", nullptr);
             std::size_t screens = 0;
-            host::RecordingHost recording(headless, [&](const pc::VideoAdapter& video) {
+            host::RunRequest request;
+            request.display = &headless;
+            request.record = [&](const pc::VideoAdapter& video) {
                 if (++screens == screen)
                     for (auto _ : state) record(video);
-            });
-            pc::Machine machine(recording);
-            run_velmoq(machine);
+            };
+            host::run(request);
         });
     }
 }

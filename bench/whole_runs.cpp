@@ -7,7 +7,6 @@
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
 #include "host/run/run.h"
-#include "pc/machine.h"
 
 TimedRun timed_run(const std::string& keys, const std::filesystem::path& record_dir,
                    std::size_t record_from) {
@@ -18,11 +17,12 @@ TimedRun timed_run(const std::string& keys, const std::filesystem::path& record_
     if (!record_dir.empty()) recorder.emplace(record_dir, font);
     const Clock::time_point start = Clock::now();
     host::HeadlessHost headless(keys, nullptr);
-    host::RecordingHost recording(headless, [&](const pc::VideoAdapter& video) {
+    host::RunRequest request;
+    request.display = &headless;
+    request.record = [&](const pc::VideoAdapter& video) {
         if (recorder && run.screens.size() + 1 >= record_from) (*recorder)(video);
         run.screens.push_back(Clock::now() - start);
-    });
-    pc::Machine machine(recording);
-    if (run_velmoq(machine) != 0) throw std::runtime_error("the viewer did not end normally");
+    };
+    if (host::run(request) != 0) throw std::runtime_error("the viewer did not end normally");
     return run;
 }

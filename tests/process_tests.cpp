@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fake_display_server.h"
-#include "host/module_loader.h"
+#include "host/launch/module_loader.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -332,6 +332,44 @@ TEST(Executable, AFolderOperandOpensAsDriveD) {
               0u);
     EXPECT_TRUE(recorded_text_shows(rec, "Current Path = D:\\*.tga"));
     EXPECT_TRUE(recorded_text_shows(rec, "STRAND~1.TGA"));
+}
+
+// VELMOQ_DEFAULT_DIR stands for the operand when none is given (scripts/run
+// names the samples with it): an operand given, or an empty value, leaves
+// it unused.
+TEST(Executable, TheDefaultFolderIsShownWhenNoOperandIsGiven) {
+    ScratchDir dir;
+    for (const char* name : {"default", "given"}) {
+        std::filesystem::create_directory(dir.path() / name);
+        std::ofstream(dir.path() / name / (std::string(name) + ".tga"), std::ios::binary)
+            << picture();
+    }
+    const std::string default_dir = (dir.path() / "default").string();
+    const struct {
+        std::string variable;
+        std::vector<std::string> operand;
+        const char* listed;  // the file the menu lists, or null for no menu at D:
+    } cases[] = {
+        {"VELMOQ_DEFAULT_DIR=" + default_dir, {}, "DEFAULT.TGA"},
+        {"VELMOQ_DEFAULT_DIR=" + default_dir, {(dir.path() / "given").string()}, "GIVEN.TGA"},
+        {"VELMOQ_DEFAULT_DIR=", {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        ScratchDir rec;
+        std::vector<std::string> command = {"env", c.variable};
+        std::vector<std::string> args = {"--display=headless", "--record", rec.typed()};
+        args.insert(args.end(), c.operand.begin(), c.operand.end());
+        for (const std::string& word : testing_support::velmoq_command(args))
+            command.push_back(word);
+        const Result r = testing_support::run_process(command, "\x1b");
+        // Without a folder, ESC does not leave the prompt: the script runs out.
+        EXPECT_EQ(r.status, c.listed ? 0 : 3) << r.err;
+        EXPECT_EQ(recorded_text_shows(rec, "Current Path = D:\\*.tga"), c.listed != nullptr);
+        if (c.listed) {
+            EXPECT_TRUE(recorded_text_shows(rec, c.listed));
+        }
+    }
 }
 
 // A picture operand is what the person sees first: its folder mounted as

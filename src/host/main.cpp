@@ -2,26 +2,26 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/common/exit_status.h"
+#include "host/common/host_failure.h"
 #include "host/common/report.h"
 #include "host/common/standard_output.h"
-#include "host/exit_status.h"
-#include "host/host_failure.h"
-#include "host/open_display.h"
+#include "host/launch/open_display.h"
+#include "host/launch/options.h"
 #include "host/operand/empty_folder.h"
 #include "host/operand/operand_plan.h"
-#include "host/operand/typing_host.h"
-#include "host/options.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
 #include "host/run/run.h"
-#include "pc/machine.h"
 
 namespace {
 
@@ -29,14 +29,16 @@ namespace {
 // going to `output`, what it does with files noted in `files`. A display
 // that cannot be opened is the options' fault; a failure after that, the
 // host's, is thrown, so that the display is handed back before it is
-// reported.
+// reported. What is dropped on a window starts a new run that shows it, on
+// the same display.
 int run_shown(const host::Options& options, host::StandardOutput& output, pc::dos::FileLog& files) {
+    host::RunRequest request;
+    request.files = &files;
     // An operand the menu cannot show is refused before anything opens.
-    std::optional<host::OperandPlan> operand;
     if (!options.operands.empty()) {
-        operand = host::plan_operands(options.operands);
-        if (!operand->why_not.empty()) {
-            host::report(operand->why_not);
+        request.operand = host::plan_operands(options.operands);
+        if (!request.operand->why_not.empty()) {
+            host::report(request.operand->why_not);
             return host::exit_bad_options;
         }
     }
@@ -44,37 +46,40 @@ int run_shown(const host::Options& options, host::StandardOutput& output, pc::do
     render::ConsoleFont font;
     // The recording folder is made before a display opens.
     std::optional<host::DirectoryRecorder> recorder;
-    if (options.record) recorder.emplace(*options.record, font);
+    if (options.record) {
+        recorder.emplace(*options.record, font);
+        request.record = std::ref(*recorder);
+    }
 
-    host::DisplaySettings settings;
-    settings.display = options.display;
-    settings.scale = options.scale;
-    settings.picture_form = options.picture_form;
-    settings.colours = options.colours;
-    settings.keys = options.keys;
+    host::DisplaySettings settings = options.display;
     settings.font = &font;
     settings.output = &output;
     settings.files = &files;
+    // What is dropped on a window is planned as operands are: refused, it
+    // is said why and the run goes on; else the next run shows it.
+    std::optional<host::OperandPlan> dropped;
+    settings.dropped = [&dropped](const std::vector<std::string>& paths) {
+        host::OperandPlan plan = host::plan_operands(paths);
+        if (!plan.why_not.empty()) {
+            host::report(plan.why_not);
+            return false;
+        }
+        dropped = std::move(plan);
+        return true;
+    };
     host::OpenedDisplay display = host::open_display(settings);
     if (!display.host) {
         host::report(display.why_not);
         return host::exit_bad_options;
     }
     for (const std::string& notice : display.notices) host::report(notice);
-    pc::Host* shown = display.host.get();
-    std::optional<host::TypingHost> typing;
-    if (operand) {
-        typing.emplace(*shown, operand->keys);
-        shown = &*typing;
+    request.display = display.host.get();
+    int status = host::run(request);
+    while (dropped) {
+        request.operand = std::move(dropped);
+        dropped.reset();
+        status = host::run(request);
     }
-    std::optional<host::RecordingHost> recording;
-    if (recorder) {
-        recording.emplace(*shown, std::move(*recorder));
-        shown = &*recording;
-    }
-    pc::Machine machine(*shown, &files);
-    if (operand) operand->mount(machine);
-    const int status = run_velmoq(machine);
     // The program itself ends only with 0 or 1: this is the key script's end.
     if (status == host::exit_keys_ran_out) {
         host::report("the key script has no more keys and the program waits for one");
@@ -123,12 +128,17 @@ int serve(const host::Options& options, host::StandardOutput& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const host::ParsedOptions parsed = host::parse_options({argv + 1, argv + argc});
-    if (!parsed.error.empty()) {
+    host::ParsedOptions parsed = host::parse_options({argv + 1, argv + argc});
+    if (!parsed.why_not.empty()) {
         const std::string_view usage = host::usage_text;
-        host::report(parsed.error + "\n" + std::string(usage.substr(0, usage.find('\n'))) +
+        host::report(parsed.why_not + "\n" + std::string(usage.substr(0, usage.find('\n'))) +
                      "\nTry 'velmoq --help'.");
         return host::exit_bad_options;
+    }
+    // The folder shown when none is given, as scripts/run names the samples.
+    const char* default_dir = std::getenv("VELMOQ_DEFAULT_DIR");
+    if (parsed.options.operands.empty() && default_dir != nullptr && *default_dir != '\0') {
+        parsed.options.operands.push_back(default_dir);
     }
     host::StandardOutput output(STDOUT_FILENO);
     int status = host::exit_host_failure;

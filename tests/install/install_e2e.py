@@ -249,6 +249,75 @@ def manual(build, source):
         if found != first:
             fail(f"{name} lists {found}, --help lists {first}")
     print(f"ok: --help, the manual and the README list {first}")
+    values = {
+        "--help": help_values(help_text),
+        "the manual": manual_values((source / "doc/velmoq.1.in").read_text()),
+        "the README's option table": readme_values(readme),
+        "the bash completion": completion_values(
+            (source / "data/velmoq.bash-completion").read_text()),
+    }
+    for option in VALUED_OPTIONS:
+        said = {name: found.get(option, []) for name, found in values.items()}
+        if not said["--help"]:
+            fail(f"--help gives no values of --{option}")
+        for name, found in said.items():
+            if sorted(found) != sorted(said["--help"]):
+                fail(f"{name} gives --{option} {found}, --help {said['--help']}")
+    print(f"ok: the four agree on the values of {', '.join(VALUED_OPTIONS)}")
+
+
+# The options whose values are named, each value said in --help, the manual,
+# the README and the completion alike.
+VALUED_OPTIONS = ["display", "scale", "format", "colors"]
+
+
+def help_values(text):
+    """--help's values: one line each ("--display=auto"), or after the
+    last colon of the option's text ("--format=FORM ...: auto (the
+    default), kitty or symbols")."""
+    found = {}
+    entries = re.findall(r"^  (--[a-z]+=[^\n]*(?:\n {22}[^\n]*)*)", text, re.M)
+    for entry in entries:
+        option, value = re.match(r"--([a-z]+)=(\S+)", entry).groups()
+        if value.isupper():
+            said = re.sub(r"\([^)]*\)", "", " ".join(entry.split()).rsplit(":", 1)[1])
+            found[option] = [w for w in re.split(r"[,\s]+", said) if w not in ("", "or")]
+        else:
+            found.setdefault(option, []).append(value)
+    return found
+
+
+def manual_values(page):
+    """The manual's values: the bold words of the option's paragraph."""
+    found = {}
+    for block in page.split(".TP\n"):
+        head = re.match(r"\.BR \\-\\-([a-z]+) = ", block)
+        if not head:
+            continue
+        words = []
+        for line in block.splitlines()[1:]:
+            if line.startswith(".B "):
+                words.append(line.split()[1])
+            elif line.startswith(".BR "):
+                words += re.sub(r'"[^"]*"', " ", line[4:]).split()
+        found[head.group(1)] = words
+    return found
+
+
+def readme_values(readme):
+    """The README's values: `--scale=sharp` rows, or `--format=a\\|b`."""
+    found = {}
+    for line in readme.splitlines():
+        for option, value in re.findall(r"^\| `--([a-z]+)=([^`]+)`", line):
+            found.setdefault(option, []).extend(value.split("\\|"))
+    return found
+
+
+def completion_values(script):
+    """The completion's values: the words compgen offers after the option."""
+    cases = re.findall(r'--([a-z]+)\)\s*\n\s*mapfile -t COMPREPLY < <\(compgen -W "([^"]*)"',
+                       script)
+    return {option: words.split() for option, words in cases}
 
 
 BASH_COMPLETION = Path("/usr/share/bash-completion/bash_completion")

@@ -9,8 +9,15 @@ program   src/program, the DOS program, includes the C library's headers
           also include any <...> header, the test support's headers
           (tests/support) and the tools' ("tools/...").
 crt       src/crt, the C library, includes no display host ("host/...").
-displays  the display modules' code (src/host/window, terminal, web) does
-          not include the option parser ("host/options.h"): main reads the
+pc        src/pc, the emulated PC, includes only its own headers ("pc/..."),
+          nothing of the layers above it; its tests may also include the
+          test support's headers.
+shared    what every display shares (src/host/common) and the rendering
+          (src/host/render) include no display ("host/window/...",
+          terminal, web, headless).
+displays  the displays (src/host/window, terminal, web, headless) include
+          each other nowhere, and not what starts a display
+          ("host/launch/...", the option parser among it): main reads the
           options and hands a display what it needs.
 
 Prints each file and include that breaks a rule, and fails. A rule whose
@@ -67,16 +74,60 @@ def crt_rule(root):
     return ["src/crt"], offence
 
 
-def displays_rule(root):
+def pc_rule(root):
+    support = {p.name for p in (root / "tests" / "support").glob("*.h")}
+
     def offence(path, angle, name):
-        if not angle and name == "host/options.h":
-            return "a display module does not read the host's options"
+        if angle or name.startswith("pc/"):
+            return None
+        if path.name.endswith("_tests.cpp") and name in support:
+            return None
+        return "the emulated PC includes nothing of the layers above it"
+
+    return ["src/pc"], offence
+
+
+DISPLAYS = ["window", "terminal", "web", "headless"]
+
+
+def display_of(name):
+    """The display a header "host/DISPLAY/..." belongs to, or None."""
+    parts = name.split("/")
+    if len(parts) > 2 and parts[0] == "host" and parts[1] in DISPLAYS:
+        return parts[1]
+    return None
+
+
+def shared_rule(root):
+    def offence(path, angle, name):
+        if not angle and display_of(name):
+            return "what every display shares includes no display"
         return None
 
-    return ["src/host/window", "src/host/terminal", "src/host/web"], offence
+    return ["src/host/common", "src/host/render"], offence
 
 
-RULES = {"program": program_rule, "crt": crt_rule, "displays": displays_rule}
+def displays_rule(root):
+    def offence(path, angle, name):
+        if angle:
+            return None
+        if name.startswith("host/launch/"):
+            return "a display does not include what starts a display, the options among it"
+        own = path.relative_to(root).parts[2]
+        if display_of(name) not in (None, own):
+            return "a display includes no other display"
+        return None
+
+    return [f"src/host/{display}" for display in DISPLAYS], offence
+
+
+RULES = {
+    "program": program_rule,
+    "crt": crt_rule,
+    "pc": pc_rule,
+    "shared": shared_rule,
+    "displays": displays_rule,
+}
 
 
 def sources(folder):
@@ -121,10 +172,18 @@ SELF_TEST_TREE = {
     ],
     "src/crt/conio.cpp": ['"crt/conio.h"', '"pc/machine.h"', "<cstdio>"],
     "src/crt/hosted.h": ['"host/common/key_queue.h" # bad'],
-    "src/host/main.cpp": ['"host/options.h"'],
-    "src/host/window/monitor.h": ['"host/options.h" # bad', '"host/render/image.h"'],
+    "src/pc/machine.cpp": ['"pc/machine.h"', "<vector>", '"crt/conio.h" # bad',
+                           '"host/common/report.h" # bad'],
+    "src/pc/machine_tests.cpp": ['"viewer_harness.h"', '"program/velmoq.h" # bad'],
+    "src/host/main.cpp": ['"host/launch/options.h"', '"host/window/sdl.h"'],
+    "src/host/common/report.cpp": ['"host/common/report.h"', '"host/terminal/picture.h" # bad'],
+    "src/host/render/font.cpp": ['"host/render/font.h"', '"host/headless/key_script.h" # bad'],
+    "src/host/window/monitor.h": ['"host/launch/options.h" # bad', '"host/render/image.h"',
+                                  '"host/window/sdl.h"', '"host/terminal/picture.h" # bad'],
     "src/host/terminal/picture.cpp": ['"host/common/unique_fd.h"'],
-    "src/host/web/page.cpp": ['"host/options.h" # bad'],
+    "src/host/web/page.cpp": ['"host/launch/open_display.h" # bad', '"host/run/run.h"'],
+    "src/host/headless/key_script.cpp": ['"host/headless/key_script.h"',
+                                         '"host/web/page.h" # bad'],
 }
 
 

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "host/headless/headless_host.h"
-#include "host/recorder/recording_host.h"
 #include "host/render/frame_image.h"
 #include "host/run/run.h"
 #include "program/hicolor_avx2.h"
@@ -60,16 +59,19 @@ ViewerRun run_viewer(std::string_view keys, const std::function<void(pc::Machine
                      const std::function<void(std::size_t)>& on_wait) {
     ViewerRun run;
     host::HeadlessHost headless(keys, nullptr);
-    host::RecordingHost recording(headless, [&run, &on_wait](const pc::VideoAdapter& video) {
+    host::RunRequest request;
+    request.display = &headless;
+    request.record = [&run, &on_wait](const pc::VideoAdapter& video) {
         Screen screen{host::take_snapshot(video), {}};
         if (video.graphics()) screen.frame = render::frame_image(video);
         run.screens.push_back(std::move(screen));
         if (on_wait) on_wait(run.screens.size());
-    });
-    pc::Machine machine(recording);
-    if (setup) setup(machine);
-    machine.log_interrupts(&run.interrupts);
-    run.status = run_velmoq(machine);
+    };
+    request.prepare = [&run, &setup](pc::Machine& machine) {
+        if (setup) setup(machine);
+        machine.log_interrupts(&run.interrupts);
+    };
+    run.status = host::run(request);
     run.output = headless.output();
     run.seconds = headless.virtual_seconds();
     return run;

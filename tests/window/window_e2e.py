@@ -194,7 +194,12 @@ SCENARIOS = {
             Resize(700, 500),
             Keys(("x",)),
             Expect("menu in a smaller window", (*MENU, highlighted(3))),
-            Keys(("Tab", "Tab", "shift+Tab")),
+            # The third key's screen is awaited on its own: the first TAB's
+            # screen also highlights the second file, but with the rows
+            # drawn as a move forward leaves them.
+            Keys(("Tab", "Tab")),
+            Expect("menu in a smaller window, third file", (*MENU, highlighted(5))),
+            Keys(("shift+Tab",)),
             Expect("menu, back to the second file", (*MENU, highlighted(4))),
             Keys(("Return",)),
             HEADER,

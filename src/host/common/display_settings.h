@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace render {
 class ConsoleFont;
@@ -37,6 +39,10 @@ struct DisplaySettings {
     StandardOutput* output = nullptr;
     // What the program last did with files, for a window's title.
     const pc::dos::FileLog* files = nullptr;
+    // For a window: given the pictures or the folder dropped on it; true
+    // when a new run is to show them, and the run shown ends for it; false
+    // when they are refused, said why.
+    std::function<bool(const std::vector<std::string>& paths)> dropped;
     // For a window: the window systems whose servers answered, as SDL
     // names its video drivers ("x11,wayland").
     std::string window_systems;

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "host/exit_status.h"
+#include "host/common/exit_status.h"
 
 namespace host {
 

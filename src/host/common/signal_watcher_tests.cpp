@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
+#include "host/common/exit_status.h"
 #include "host/common/signal_watcher.h"
-#include "host/exit_status.h"
 
 namespace host {
 namespace {

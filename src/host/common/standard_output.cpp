@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/common/host_failure.h"
 #include "host/common/visible_text.h"
-#include "host/host_failure.h"
 
 namespace host {
 

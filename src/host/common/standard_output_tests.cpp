@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "host/common/host_failure.h"
 #include "host/common/standard_output.h"
 #include "host/common/unique_fd.h"
-#include "host/host_failure.h"
 
 namespace host {
 namespace {

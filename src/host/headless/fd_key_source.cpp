@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/host_failure.h"
+#include "host/common/host_failure.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 #include "host/headless/key_script.h"
 
-#include "host/exit_status.h"
+#include "host/common/exit_status.h"
 #include "pc/hardware/keyboard.h"
 
 namespace host {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/exit_status.h"
+#include "host/common/exit_status.h"
+#include "host/common/host_failure.h"
 #include "host/headless/fd_key_source.h"
 #include "host/headless/key_script.h"
-#include "host/host_failure.h"
 #include "pc/hardware/keyboard.h"
 #include "scratch_dir.h"
 

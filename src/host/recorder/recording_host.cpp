@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "host/host_failure.h"
+#include "host/common/host_failure.h"
 #include "host/recorder/snapshot.h"
 #include "host/render/screen_png.h"
 #include "pc/hardware/keyboard.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_failure.h"
+#include "host/common/host_failure.h"
 #include "host/recorder/recording_host.h"
 #include "pc/hardware/keyboard.h"
 #include "pc/machine.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/common/host_failure.h"
 #include "host/common/report.h"
-#include "host/host_failure.h"
 #include "host/render/frame_image.h"
 
 namespace host {

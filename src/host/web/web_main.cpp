@@ -3,14 +3,14 @@
 #include <emscripten.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "host/common/exit_status.h"
 #include "host/common/interactive_host.h"
 #include "host/common/report.h"
-#include "host/exit_status.h"
 #include "host/operand/operand_plan.h"
-#include "host/operand/typing_host.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
 #include "host/run/run.h"
@@ -28,31 +28,26 @@
 // none. The console font is the one built in (console_font_table.h).
 extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(const char* record, const char* operand) {
     try {
-        std::optional<host::OperandPlan> plan;
+        host::RunRequest request;
         if (*operand != '\0') {
-            plan = host::plan_operand(operand);
-            if (!plan->why_not.empty()) {
-                host::page::standard_output(host::report_line(plan->why_not));
+            request.operand = host::plan_operand(operand);
+            if (!request.operand->why_not.empty()) {
+                host::page::standard_output(host::report_line(request.operand->why_not));
                 return host::exit_bad_options;
             }
         }
         render::ConsoleFont font{render::Font(host::console_font_glyphs)};
         host::InteractiveHost web(std::make_unique<host::WebDisplay>(*font.get()));
-        pc::Host* shown = &web;
-        std::optional<host::TypingHost> typing;
-        if (plan) {
-            typing.emplace(*shown, plan->keys);
-            shown = &*typing;
-        }
-        std::optional<host::RecordingHost> recording;
+        request.display = &web;
+        std::optional<host::DirectoryRecorder> recorder;
         if (*record != '\0') {
-            recording.emplace(*shown, host::DirectoryRecorder(record, font));
-            shown = &*recording;
+            recorder.emplace(record, font);
+            request.record = std::ref(*recorder);
         }
-        pc::Machine machine(*shown);
-        machine.listings().before_reading(host::page::before_reading);
-        if (plan) plan->mount(machine);
-        return run_velmoq(machine);
+        request.prepare = [](pc::Machine& machine) {
+            machine.listings().before_reading(host::page::before_reading);
+        };
+        return host::run(request);
     } catch (const std::exception& error) {
         host::page::standard_output(host::report_line(error.what()));
         return host::exit_host_failure;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "host/common/exit_status.h"
 #include "host/common/report.h"
-#include "host/exit_status.h"
 #include "host/window/x11_desktop.h"
 
 namespace host {

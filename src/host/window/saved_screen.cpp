@@ -8,8 +8,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "host/common/host_failure.h"
 #include "host/common/unique_fd.h"
-#include "host/host_failure.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "host/host_failure.h"
+#include "host/common/host_failure.h"
 #include "host/window/saved_screen.h"
 #include "scratch_dir.h"
 

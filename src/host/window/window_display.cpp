@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "host/common/exit_status.h"
+#include "host/common/host_failure.h"
 #include "host/common/report.h"
-#include "host/exit_status.h"
-#include "host/host_failure.h"
 #include "host/render/screen_png.h"
 #include "host/render/text_image.h"
 #include "host/window/key_map.h"
@@ -30,6 +30,7 @@ WindowDisplay::WindowDisplay(const DisplaySettings& settings, const render::Font
     : font_(font),
       output_(*settings.output),
       files_(settings.files),
+      dropped_(settings.dropped),
       monitor_(settings.scale, settings.window_systems),
       signal_event_(register_signal_event()),
       relay_(signals_, [type = signal_event_](int signal) {
@@ -83,6 +84,22 @@ void WindowDisplay::handle(const SDL_Event& event, KeyQueue& typed, DisplayEvent
             break;
         case SDL_TEXTINPUT:
             for (WORD key : text_keys(event.text.text)) typed.push(key);
+            break;
+        // A drop of several files comes as one event each, between its
+        // begin and its end.
+        case SDL_DROPBEGIN:
+            drop_.clear();
+            break;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            if (event.type == SDL_DROPFILE && event.drop.file != nullptr) {
+                drop_.emplace_back(event.drop.file);
+            }
+            SDL_free(event.drop.file);
+            break;
+        case SDL_DROPCOMPLETE:
+            if (!drop_.empty() && dropped_ && dropped_(drop_)) end(exit_normal);
+            drop_.clear();
             break;
         default:
             if (event.type != signal_event_) break;

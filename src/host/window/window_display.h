@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/common/display_settings.h"
 #include "host/common/interactive_display.h"
@@ -17,7 +20,9 @@ namespace host {
 // The emulated PC's monitor in an SDL2 window: SDL's events, and the
 // screen drawn as a VGA draws it, the window's title saying what is shown.
 // F12 saves the screen into the person's pictures folder, as the recorder
-// would write it, saying the pixels' shape that shows it at 4:3.
+// would write it, saying the pixels' shape that shows it at 4:3. Files
+// dropped on the window go to the settings' `dropped`, which may end the
+// run for a new one that shows them.
 class WindowDisplay final : public InteractiveDisplay {
   public:
     // Opens the window on the graphical display that `settings` found,
@@ -40,6 +45,8 @@ class WindowDisplay final : public InteractiveDisplay {
     StandardOutput& output_;
     const pc::dos::FileLog* files_;
     const pc::VideoAdapter* shown_ = nullptr;  // the screen last shown, for F12
+    std::function<bool(const std::vector<std::string>&)> dropped_;
+    std::vector<std::string> drop_;  // the files of the drop under way
     Monitor monitor_;
     Uint32 signal_event_;
     SignalRelay relay_;  // stopped before SDL is shut down

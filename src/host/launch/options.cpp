@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "host/launch/options.h"
 
 #include <getopt.h>
 
@@ -136,8 +136,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
 
     ParsedOptions parsed;
     Options& o = parsed.options;
+    DisplaySettings& d = o.display;
     const auto fail = [&parsed](std::string message) {
-        parsed.error = std::move(message);
+        parsed.why_not = std::move(message);
         return parsed;
     };
     for (int code;
@@ -145,25 +146,25 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         const char* value = optarg;
         switch (code) {
             case display:
-                if (auto why = choose(displays, value, "display", "--display", o.display))
+                if (auto why = choose(displays, value, "display", "--display", d.display))
                     return fail(*why);
                 break;
             case scale:
-                if (auto why = choose(scales, value, "scale", "--scale", o.scale))
+                if (auto why = choose(scales, value, "scale", "--scale", d.scale))
                     return fail(*why);
                 break;
             case format:
-                if (auto why = choose(forms, value, "format", "--format", o.picture_form))
+                if (auto why = choose(forms, value, "format", "--format", d.picture_form))
                     return fail(*why);
                 break;
             case colors:
-                if (auto why = choose(colour_depths, value, "colours", "--colors", o.colours))
+                if (auto why = choose(colour_depths, value, "colours", "--colors", d.colours))
                     return fail(*why);
                 break;
             case keys:
             case record:
                 if (*value == '\0') return fail("option '" + name_of(code) + "' needs a value");
-                (code == keys ? o.keys : o.record) = value;
+                (code == keys ? d.keys : o.record) = value;
                 break;
             case help:
                 o.help = true;
@@ -183,7 +184,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     }
     // The operands, which getopt_long moved to the end.
     o.operands.assign(argv.begin() + optind, argv.begin() + argc);
-    if (o.keys && o.display != Display::headless)
+    if (d.keys && d.display != Display::headless)
         return fail("--keys goes with --display=headless");
     return parsed;
 }

@@ -9,12 +9,10 @@
 namespace host {
 
 struct Options {
-    Display display = Display::automatic;
-    std::optional<std::string> keys;    // key script file; standard input if none
+    // The display chosen and how it shows, the key script included; what
+    // only the run knows (the font, standard output) is left unset.
+    DisplaySettings display;
     std::optional<std::string> record;  // recording directory
-    Scale scale = Scale::sharp;
-    PictureForm picture_form = PictureForm::best;
-    Colours colours = Colours::automatic;
     // A folder, or pictures of one folder: shown for the person.
     std::vector<std::string> operands;
     bool help = false;
@@ -23,7 +21,7 @@ struct Options {
 
 struct ParsedOptions {
     Options options;
-    std::string error;  // empty when the arguments were good
+    std::string why_not;  // empty when the arguments were good
 };
 
 // The host's options from the command line's arguments (without the

@@ -14,7 +14,7 @@ inline constexpr const char* module_folders[] = {".", VELMOQ_MODULE_PATH};
 
 struct LoadedModule {
     const DisplayModule* module = nullptr;  // null when it could not be loaded
-    std::string error;                      // then: the module's name and why
+    std::string why_not;                    // then: the module's name and why
 };
 
 // Loads the display module `file` (e.g. "velmoq-window.so") with all it

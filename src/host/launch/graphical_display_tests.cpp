@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fake_display_server.h"
-#include "host/common/graphical_display.h"
+#include "host/launch/graphical_display.h"
 #include "scratch_dir.h"
 
 namespace host {

@@ -1,13 +1,13 @@
-#include "host/open_display.h"
+#include "host/launch/open_display.h"
 
 #include <string>
 #include <utility>
 
-#include "host/common/graphical_display.h"
-#include "host/common/terminal_available.h"
 #include "host/headless/fd_key_source.h"
 #include "host/headless/headless_host.h"
-#include "host/module_loader.h"
+#include "host/launch/graphical_display.h"
+#include "host/launch/module_loader.h"
+#include "host/launch/terminal_available.h"
 
 namespace host {
 
@@ -24,7 +24,7 @@ OpenedDisplay headless(const DisplaySettings& settings) {
 // to be used.
 OpenedDisplay from_module(const char* file, const DisplaySettings& settings) {
     const LoadedModule loaded = load_display_module(file);
-    if (!loaded.module) return OpenedDisplay::refused(loaded.error);
+    if (!loaded.module) return OpenedDisplay::refused(loaded.why_not);
     return loaded.module->open(settings);
 }
 

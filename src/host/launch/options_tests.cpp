@@ -3,26 +3,27 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/launch/options.h"
 
 namespace host {
 namespace {
 
 // An outcome in brief: the options that matter, or the error.
 std::string outcome(const ParsedOptions& parsed) {
-    if (!parsed.error.empty()) return "error: " + parsed.error;
+    if (!parsed.why_not.empty()) return "error: " + parsed.why_not;
     const Options& o = parsed.options;
+    const DisplaySettings& d = o.display;
     const char* displays[] = {"auto", "window", "terminal", "headless"};
-    std::string out = std::string("display=") + displays[static_cast<int>(o.display)];
-    if (o.keys) out += " keys=" + *o.keys;
+    std::string out = std::string("display=") + displays[static_cast<int>(d.display)];
+    if (d.keys) out += " keys=" + *d.keys;
     if (o.record) out += " record=" + *o.record;
-    if (o.scale == Scale::integer) out += " scale=integer";
+    if (d.scale == Scale::integer) out += " scale=integer";
     const char* forms[] = {"auto", "kitty", "iterm", "sixels", "symbols"};
-    if (o.picture_form != PictureForm::best)
-        out += std::string(" format=") + forms[static_cast<int>(o.picture_form)];
+    if (d.picture_form != PictureForm::best)
+        out += std::string(" format=") + forms[static_cast<int>(d.picture_form)];
     const char* colours[] = {"auto", "full", "256", "16", "8", "2"};
-    if (o.colours != Colours::automatic)
-        out += std::string(" colors=") + colours[static_cast<int>(o.colours)];
+    if (d.colours != Colours::automatic)
+        out += std::string(" colors=") + colours[static_cast<int>(d.colours)];
     for (const std::string& operand : o.operands) out += " operand=" + operand;
     if (o.help) out += " help";
     if (o.version) out += " version";
@@ -99,9 +100,9 @@ TEST(Options, ArgumentListsAndWhatTheyGive) {
 // A parse that stopped in the middle of a cluster of short options, or at an
 // error, leaves the next parse to start afresh.
 TEST(Options, EachParseStartsAfresh) {
-    EXPECT_NE(parse_options({"-xh"}).error, "");
+    EXPECT_NE(parse_options({"-xh"}).why_not, "");
     EXPECT_EQ(outcome(parse_options({"--display=headless"})), "display=headless");
-    EXPECT_NE(parse_options({"--frobnicate", "--record", "r"}).error, "");
+    EXPECT_NE(parse_options({"--frobnicate", "--record", "r"}).why_not, "");
     EXPECT_EQ(outcome(parse_options({"--record", "r"})), "display=auto record=r");
 }
 

@@ -1,4 +1,4 @@
-#include "host/common/graphical_display.h"
+#include "host/launch/graphical_display.h"
 
 #include <fcntl.h>
 #include <netdb.h>

@@ -1,4 +1,4 @@
-#include "host/common/terminal_available.h"
+#include "host/launch/terminal_available.h"
 
 #include <unistd.h>
 
