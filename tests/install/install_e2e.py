@@ -2,7 +2,8 @@
 temporary DESTDIR, and from its two Debian packages (velmoq and
 velmoq-samples, built by the preset "package") unpacked with dpkg-deb; each
 installed executable run headless from another working folder through a
-picture of the installed samples. The packages checked with lintian and
+picture of the installed samples, and in a window on a private Xvfb, with
+the installed icon. The packages checked with lintian and
 for Debian's hardening, the desktop entry and the AppStream metainfo with
 their validators, the manual page with groff and man, the option lists of
 --help, the manual and the README compared, and the bash completion typed
@@ -27,6 +28,9 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 from PIL import Image
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "window"))
+from window_e2e import XServer  # noqa: E402
 
 PREFIX = "usr"
 SAMPLES = Path(PREFIX) / "share/velmoq/samples"
@@ -77,6 +81,34 @@ def show_a_sample(root, work):
     print(f"ok: {velmoq} showed a sample ({len(modes)} screens), and one given as its operand")
 
 
+def window_icon(root, work):
+    """root's velmoq in a window on a private Xvfb sets the installed 48x48
+    icon as the window's, ARGB a cardinal each in _NET_WM_ICON."""
+    with Image.open(root / PREFIX / "share/icons/hicolor/48x48/apps/velmoq.png") as png:
+        wanted = [48, 48] + [(a << 24) | (r << 16) | (g << 8) | b for r, g, b, a in png.convert("RGBA").getdata()]
+    x = XServer()
+    env = {**{k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}, "DISPLAY": x.display,
+           "SDL_VIDEODRIVER": "x11"}
+    process = subprocess.Popen([str(root / PREFIX / "bin/velmoq"), "--display=window"], cwd=work, env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        found, deadline = [], time.monotonic() + 15
+        while found != wanted and time.monotonic() < deadline and process.poll() is None:
+            window = run(["xdotool", "search", "--name", "VELMOQ$"], env=env).stdout.split()
+            if window:
+                shown = run(["xprop", "-display", x.display, "-id", window[0], "-notype", "32c", "_NET_WM_ICON"])
+                values = shown.stdout.partition("=")[2]
+                found = [int(v) for v in values.replace(",", " ").split()] if values else []
+            time.sleep(0.1)
+    finally:
+        process.kill()
+        _, error = process.communicate()
+        x.close()
+    if found != wanted:
+        fail(f"the installed window's icon: {len(found)} values, not the installed PNG's; {error.decode()}")
+    print(f"ok: {root / PREFIX / 'bin/velmoq'}'s window has the installed icon")
+
+
 def install(build, root, prefix=f"/{PREFIX}"):
     """`cmake --install` of `build` into the DESTDIR `root`."""
     done = run(["cmake", "--install", str(build), "--prefix", prefix],
@@ -102,6 +134,7 @@ def destdir(build, work):
     elsewhere = work / "elsewhere"
     elsewhere.mkdir()
     show_a_sample(root, elsewhere)
+    window_icon(root, elsewhere)
 
 
 def desktop(build, work):
@@ -128,7 +161,7 @@ def desktop(build, work):
     types = sorted(t.text for t in component.iterfind("provides/mediatype"))
     if types != sorted(filter(None, fields["MimeType"].split(";"))):
         fail(f"the metainfo's types {types}, the desktop entry's {fields['MimeType']}")
-    if fields.get("Icon") != "velmoq" or fields.get("Exec") != "velmoq --display=window %f":
+    if fields.get("Icon") != "velmoq" or fields.get("Exec") != "velmoq --display=window %F":
         fail(f"the desktop entry's Icon and Exec: {fields}")
     with Image.open(share / "icons/hicolor/48x48/apps/velmoq.png") as icon:
         if icon.size != (48, 48) or len(set(icon.convert("RGB").getdata())) < 8:
@@ -221,6 +254,7 @@ def package(build, source, work):
     elsewhere = work / "elsewhere"
     elsewhere.mkdir()
     show_a_sample(root, elsewhere)
+    window_icon(root, elsewhere)
     print(f"ok: {', '.join(sorted(debs))} lint clean and hardened; the manual names {named}")
 
 
