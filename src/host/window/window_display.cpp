@@ -98,7 +98,13 @@ void WindowDisplay::handle(const SDL_Event& event, KeyQueue& typed, DisplayEvent
             SDL_free(event.drop.file);
             break;
         case SDL_DROPCOMPLETE:
-            if (!drop_.empty() && dropped_ && dropped_(drop_)) end(exit_normal);
+            if (!drop_.empty() && dropped_ && dropped_(drop_)) {
+                // The next run's PC is another, whose screen is shown
+                // whatever it holds.
+                shown_ = nullptr;
+                events.redraw = true;
+                end(exit_normal);
+            }
             drop_.clear();
             break;
         default:
