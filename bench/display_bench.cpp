@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,14 +21,14 @@
 #include "bench/median_reporter.h"
 #include "bench/picture_file.h"
 #include "host/common/interactive_host.h"
+#include "host/common/unique_fd.h"
 #include "host/launch/graphical_display.h"
 #include "host/render/console_font.h"
 #include "host/terminal/terminal_display.h"
 #include "host/window/window_display.h"
 #include "pc/hardware/keyboard.h"
 #include "pc/hardware/video_adapter.h"
-
-extern char** environ;
+#include "process.h"
 
 namespace {
 
@@ -60,22 +58,11 @@ void set_time(benchmark::State& state, std::chrono::nanoseconds time) {
 // Runs a command to its end, its output thrown away when `quiet`; throws
 // unless it succeeded.
 std::chrono::nanoseconds run_command(const std::vector<std::string>& args, bool quiet = false) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const host::UniqueFd null(quiet ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw std::runtime_error("cannot start " + args[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = testing_support::wait_for(testing_support::spawn(args, {.out = null.get()}));
     const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(args[0] + " failed");
+    if (status != 0) throw std::runtime_error(args[0] + " failed");
     return end - start;
 }
 

@@ -7,9 +7,7 @@
 // Usage: velmoq_picture_bytes (prints "what: figure | ratio | target" lines)
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,11 +25,10 @@
 #include "host/render/frame_image.h"
 #include "host/render/png_encoder.h"
 #include "host/terminal/picture.h"
+#include "process.h"
 #include "scratch_dir.h"
 #include "tools/samples.h"
 #include "tools/tga_writer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -115,31 +112,25 @@ std::optional<Output> chafa_output(const std::string& png, const Form& form,
         args.emplace_back("--stretch");
     }
     args.push_back(png);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
     Pty pty;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pty.slave, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pty.slave, STDOUT_FILENO);
     const auto start = Clock::now();
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, "chafa", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid = -1;
+    try {
+        pid = testing_support::spawn(args, {.in = pty.slave, .out = pty.slave});
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
     close(pty.slave);
     pty.slave = -1;
     Output out;
     char buffer[1 << 16];
     // Read until every end of the terminal is closed (EIO).
-    for (ssize_t n; error == 0 && (n = read(pty.master, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n; (n = read(pty.master, buffer, sizeof buffer)) > 0;) {
         out.bytes += static_cast<std::size_t>(n);
     }
-    if (error != 0) return std::nullopt;
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = testing_support::wait_for(pid);
     out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    if (status != 0) return std::nullopt;
     return out;
 }
 

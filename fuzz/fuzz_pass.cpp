@@ -1,12 +1,9 @@
 #include "fuzz/fuzz_pass.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,27 +13,19 @@
 #include "host/headless/key_script.h"
 #include "host/recorder/recording_host.h"
 #include "pc/dos/names.h"
+#include "png_decode.h"
+#include "whole_file.h"
 
 namespace {
 
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The width and height of the PNG `bytes`, decoded whole.
 std::pair<int, int> decoded_size(const std::string& bytes) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        fault(std::string("a recorded PNG does not decode: ") + image.message);
+    try {
+        const render::RgbImage image = testing_support::decode_png(bytes);
+        return {image.width, image.height};
+    } catch (const std::runtime_error& error) {
+        fault(std::string("a recorded PNG does not decode: ") + error.what());
     }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        fault(std::string("a recorded PNG does not decode: ") + image.message);
-    }
-    return {static_cast<int>(image.width), static_cast<int>(image.height)};
 }
 
 // Checks the one pair the recorder wrote into `dir`, and removes it.
@@ -44,11 +33,11 @@ void check_recorded(const std::filesystem::path& dir) {
     const std::filesystem::path json_file = dir / "0001.json", png_file = dir / "0001.png";
     nlohmann::json screen;
     try {
-        screen = nlohmann::json::parse(slurp(json_file));
+        screen = nlohmann::json::parse(testing_support::slurp(json_file));
     } catch (const nlohmann::json::exception& error) {
         fault(std::string("a recorded JSON does not parse: ") + error.what());
     }
-    const auto [width, height] = decoded_size(slurp(png_file));
+    const auto [width, height] = decoded_size(testing_support::slurp(png_file));
     if (!screen.contains("text") &&
         (screen.at("width") != width || screen.at("height") != height)) {
         fault("a recorded picture's PNG is not at its mode's size");

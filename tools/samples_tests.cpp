@@ -3,13 +3,9 @@
 // them, and a file the viewer cannot show must leave the screen in text mode.
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -19,6 +15,7 @@
 #include <vector>
 
 #include "host/render/frame_image.h"
+#include "png_decode.h"
 #include "tools/samples.h"
 #include "viewer_harness.h"
 
@@ -37,22 +34,15 @@ constexpr int text_mode = 0x03;
 constexpr int mode_640x480 = 0x110;
 constexpr int mode_800x600 = 0x113;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// velmoq, headless in `directory`, typing `keys` and recording into rec/;
-// returns its exit status.
-int run_velmoq(const testing_support::ScratchDir& directory, const std::string& keys) {
+// velmoq, headless in `directory`, typing `keys` and recording into rec/.
+testing_support::ProcessRun run_velmoq(const testing_support::ScratchDir& directory,
+                                       const std::string& keys) {
     directory.write("keys", keys);
     fs::create_directory(directory.path() / "rec");
-    const std::string command = "cd '" + directory.path().string() +
-                                "' && exec '" VELMOQ_EXECUTABLE
-                                "' --display=headless --keys keys --record rec"
-                                " </dev/null >stdout 2>stderr";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::run_process(
+        testing_support::velmoq_command(
+            {"--display=headless", "--keys", "keys", "--record", "rec"}),
+        "", directory.path());
 }
 
 struct Frame {
@@ -72,7 +62,7 @@ std::vector<Frame> recorded_frames(const fs::path& directory) {
     std::vector<Frame> frames;
     for (const fs::path& name : names) {
         Frame frame;
-        frame.json = nlohmann::json::parse(read_file(name));
+        frame.json = nlohmann::json::parse(testing_support::slurp(name));
         frame.mode = frame.json.at("mode");
         frame.width = frame.json.at("width");
         frame.height = frame.json.at("height");
@@ -80,25 +70,6 @@ std::vector<Frame> recorded_frames(const fs::path& directory) {
         frames.push_back(std::move(frame));
     }
     return frames;
-}
-
-render::RgbImage read_png(const fs::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    struct Release {
-        png_image& image;
-        ~Release() { png_image_free(&image); }
-    } release{image};
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        throw std::runtime_error("cannot read " + path.string() + ": " + image.message);
-    }
-    image.format = PNG_FORMAT_RGB;
-    render::RgbImage rgb{static_cast<int>(image.width), static_cast<int>(image.height),
-                         std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
-    if (png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr) == 0) {
-        throw std::runtime_error("cannot decode " + path.string() + ": " + image.message);
-    }
-    return rgb;
 }
 
 // The sample at the top left of a black screen, each component cut to the
@@ -163,7 +134,8 @@ TEST_P(SampleOnScreen, ShowsItsPixelsOrIsRefused) {
 
     // Open the folder, take its only file, display it, then leave the
     // picture and the menu.
-    ASSERT_EQ(run_velmoq(scratch, "pics\r\r \x1b\x1b"), 0) << read_file(scratch.path() / "stderr");
+    const testing_support::ProcessRun run = run_velmoq(scratch, "pics\r\r \x1b\x1b");
+    ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Frame> frames = recorded_frames(scratch.path() / "rec");
     std::vector<Frame> pictures;
     std::copy_if(frames.begin(), frames.end(), std::back_inserter(pictures),
@@ -188,9 +160,9 @@ TEST_P(SampleOnScreen, ShowsItsPixelsOrIsRefused) {
     EXPECT_EQ(picture.mode, large ? mode_800x600 : mode_640x480);
     ASSERT_EQ(picture.width, large ? 800 : 640);
     ASSERT_EQ(picture.height, large ? 600 : 480);
-    EXPECT_EQ(
-        difference(expected_screen(sample, picture.width, picture.height), read_png(picture.png)),
-        "");
+    EXPECT_EQ(difference(expected_screen(sample, picture.width, picture.height),
+                         testing_support::decode_png(testing_support::slurp(picture.png))),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleOnScreen, testing::ValuesIn(all_samples()),

@@ -4,6 +4,7 @@
 
 #include "crt/dos.h"
 #include "crt/types.h"
+#include "program/hicolor_row.h"
 
 // Video output: the text mode and its cursor, the VESA HiColor modes, colour
 // packing and bank-switched pixel writes through the window at A000h.
@@ -47,16 +48,6 @@ inline void plot(WORD x, WORD y, WORD color) {
 
 // The widest row of a mode, in pixels.
 inline constexpr int MAX_ROW_PIXELS = 800;
-
-// The vector registers HiColor_Row converts in: 256 bits where the processor
-// has AVX2, else 128; set as the program loads, and by tests to cover both.
-extern int Row_Vector_Bits;
-
-// HiColor for a row of `count` pixels as a file holds them, `bytes` each
-// (2: 5:5:5 already, the attribute bit dropped; 3: blue, green, red; 4: and
-// alpha, not shown). Reads and writes exactly the row: the whole steps of
-// the vector registers first, the few pixels after them one at a time.
-void HiColor_Row(const BYTE* pixels, WORD* colors, int count, int bytes);
 
 // Draws `count` pixels of row y as a file holds them (as HiColor_Row takes
 // them) from column x on, as plot would one after the other: left to right,

@@ -29,7 +29,9 @@ from pathlib import Path
 
 from PIL import Image
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "window"))
+from scenarios import Failure, main  # noqa: E402
 from window_e2e import XServer  # noqa: E402
 
 PREFIX = "usr"
@@ -42,8 +44,7 @@ ACCEPTED_TAGS = set()
 
 
 def fail(message):
-    print(f"FAIL: {message}")
-    sys.exit(1)
+    raise Failure(message)
 
 
 def run(argv, **kwargs):
@@ -456,16 +457,10 @@ SCENARIOS = {
 }
 
 
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(SCENARIOS))
-        return
-    if len(sys.argv) != 4 or sys.argv[3] not in SCENARIOS:
-        fail(__doc__)
-    build, source, what = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve(), sys.argv[3]
+def run_scenario(what, build, source):
     with tempfile.TemporaryDirectory() as temporary:
-        SCENARIOS[what](build, source, Path(temporary))
+        SCENARIOS[what](Path(build).resolve(), Path(source).resolve(), Path(temporary))
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(SCENARIOS, run_scenario, ["BUILD_DIR", "SOURCE_DIR"]))

@@ -6,15 +6,14 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "host/common/unique_fd.h"
 #include "host/headless/headless_host.h"
 #include "host/render/frame_image.h"
 #include "host/run/run.h"
+#include "process.h"
 #include "program/hicolor_avx2.h"
 
 namespace testing_support {
@@ -83,35 +82,24 @@ namespace {
 // run of the tests, even on a slow machine under a sanitizer.
 constexpr auto hang_guard = std::chrono::minutes(3);
 
-int exit_status(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
 StartedProcess::StartedProcess(const std::vector<std::string>& argv, const std::string& input,
                                const std::filesystem::path& directory) {
     io_.write("in", input);
-    const std::string in = (io_.path() / "in").string(), out = (io_.path() / "out").string(),
-                      err = (io_.path() / "err").string();
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        // A group of its own, so that the hang guard ends whatever it started.
-        setpgid(0, 0);
-        dup2(open(in.c_str(), O_RDONLY), 0);
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        std::vector<char*> words;
-        for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-        words.push_back(nullptr);
-        execvp(words[0], words.data());
-        _exit(127);
-    }
-    setpgid(pid_, pid_);
+    const host::UniqueFd in(open((io_.path() / "in").c_str(), O_RDONLY | O_CLOEXEC));
+    const host::UniqueFd out(
+        open((io_.path() / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    const host::UniqueFd err(
+        open((io_.path() / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!in || !out || !err) throw std::runtime_error("cannot open a command's streams");
+    // A group of its own, so that the hang guard ends whatever it started.
+    pid_ = spawn(argv, {.in = in.get(),
+                        .out = out.get(),
+                        .err = err.get(),
+                        .directory = directory,
+                        .own_group = true,
+                        .without_display = true});
 }
 
 StartedProcess::~StartedProcess() {
@@ -159,13 +147,6 @@ std::vector<std::string> velmoq_command(const std::vector<std::string>& args) {
     std::vector<std::string> argv{VELMOQ_EXECUTABLE};
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
-}
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::vector<std::string> in_own_mounts(const std::string& script,

@@ -14,6 +14,7 @@
 #include "pc/machine.h"
 #include "scratch_dir.h"
 #include "tools/tga_writer.h"
+#include "whole_file.h"
 
 namespace testing_support {
 
@@ -126,8 +127,5 @@ std::vector<std::string> velmoq_command(const std::vector<std::string>& args);
 // $1, ... and the command to run follows them, as "$@" once shifted.
 std::vector<std::string> in_own_mounts(const std::string& script,
                                        const std::vector<std::string>& args);
-
-// A whole file's bytes; empty when it cannot be read.
-std::string slurp(const std::filesystem::path& path);
 
 }  // namespace testing_support

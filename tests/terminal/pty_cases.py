@@ -21,6 +21,8 @@ import time
 
 from tmux_pane import Scratch, write_targa
 
+import scenarios  # in tests/support, which tmux_pane puts on the path
+
 WAIT_SECONDS = 10
 PROMPT_END_SECONDS = 5  # how soon velmoq ends once its terminal has gone
 SIZE = (100, 30, 1000, 600)  # columns, rows, pixels across and down
@@ -360,17 +362,11 @@ CASES = {
 }
 
 
-def main(argv):
-    if argv[1:] == ["--list"]:
-        print(";".join(CASES))
-        return 0
-    velmoq, name = os.path.abspath(argv[1]), argv[2]
+def run_case(name, velmoq):
     with Scratch() as directory:
         make_pictures(directory)
-        CASES[name](directory, velmoq)
-    print(f"{name}: passed")
-    return 0
+        CASES[name](directory, os.path.abspath(velmoq))
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(scenarios.main(CASES, run_case, ["VELMOQ"]))

@@ -14,6 +14,8 @@ import time
 
 from tmux_pane import Pane, Scratch, write_targa
 
+import scenarios  # in tests/support, which tmux_pane puts on the path
+
 TITLE = "** VELMOQ TARGA 2 File Viewer v 1.0 **"
 PROMPT = "  ARE LOCATED (Example: C:\\POV\\TGA\\ )  --> "
 FOOTER = "  <TAB> Next  <SHIFT><TAB> Previous  <RETURN> Select File  <ESC> Exit VELMOQ"
@@ -325,11 +327,8 @@ for screen in (menu, header, picture):
         CASES[f"{sig.name.lower()}_at_{screen.__name__}"] = (signal_case(screen, sig), {})
 
 
-def main(argv):
-    if argv[1:] == ["--list"]:
-        print(";".join(CASES))
-        return 0
-    velmoq, name = os.path.abspath(argv[1]), argv[2]
+def run_case(name, velmoq):
+    velmoq = os.path.abspath(velmoq)
     case, options = CASES[name]
     pane_options = {k: options[k] for k in ("width", "height", "term") if k in options}
     term = options.get("term", "xterm-256color")
@@ -345,9 +344,7 @@ def main(argv):
             run = Run(pane, velmoq, directory, options.get("display", "terminal"),
                       options.get("env", ""), options.get("stopped", False))
             case(pane, run, term)
-    print(f"{name}: passed")
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(scenarios.main(CASES, run_case, ["VELMOQ"]))

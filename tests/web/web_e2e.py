@@ -27,8 +27,10 @@ import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import bidi  # noqa: E402
 import devtools  # noqa: E402
+import scenarios  # noqa: E402
 import serve  # noqa: E402  (the page's own server, on devtools' path)
 
 from PIL import Image  # noqa: E402
@@ -36,7 +38,6 @@ from PIL import Image  # noqa: E402
 # The sample pictures the native build wrote beside its executable; set
 # from the executable's path in main().
 SAMPLES = ""
-SKIPPED = 77
 # How long the page may take to answer a question while it works (a pause,
 # a copy) before it counts as frozen. Generous: it guards against a page
 # that stops answering, not how fast it answers, which the suite runs many
@@ -58,13 +59,9 @@ def typed(text):
     return list(text)
 
 
-class Failure(AssertionError):
-    pass
-
-
 def check(condition, message):
     if not condition:
-        raise Failure(message)
+        raise scenarios.Failure(message)
 
 
 # -- the native recorder ------------------------------------------------------
@@ -883,28 +880,22 @@ def build_page(build_dir):
     return 0
 
 
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(SCENARIOS))
-        return 0
-    if len(sys.argv) != 4 or sys.argv[3] not in [*SCENARIOS, "build"]:
-        sys.exit(f"usage: web_e2e.py VELMOQ WEB_BUILD_DIR build|{'|'.join(SCENARIOS)}")
+def run_scenario(scenario, velmoq, build_dir):
     global SAMPLES
-    velmoq, build_dir, scenario = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    velmoq = os.path.abspath(velmoq)
     page_dir = os.path.join(build_dir, "page")
     SAMPLES = os.path.join(os.path.dirname(velmoq), "samples")
     if not shutil.which("emcc"):
-        print("skipped: no emscripten to build the page with (apt-get install emscripten)")
-        return SKIPPED
+        raise scenarios.Skip("no emscripten to build the page with (apt-get install emscripten)")
     if scenario in IN_FIREFOX:
         if not bidi.firefox():
-            print("skipped: no Firefox to run the page in (apt-get install firefox-esr)")
-            return SKIPPED
+            raise scenarios.Skip("no Firefox to run the page in (apt-get install firefox-esr)")
     elif not devtools.chromium():
-        print("skipped: no chromium to run the page in (apt-get install chromium)")
-        return SKIPPED
+        raise scenarios.Skip("no chromium to run the page in (apt-get install chromium)")
     if scenario == "build":
-        return build_page(build_dir)
+        status = build_page(build_dir)
+        check(status == 0, f"building the page ended with status {status}")
+        return
     check(os.path.exists(os.path.join(page_dir, "velmoq.wasm")),
           f"no web page in {page_dir}: the web.build test builds it")
     scratch = tempfile.mkdtemp(prefix="velmoq-web-")
@@ -912,9 +903,7 @@ def main():
         SCENARIOS[scenario](velmoq, page_dir, scratch)
     finally:
         shutil.rmtree(scratch)
-    print(f"web {scenario}: passed")
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(scenarios.main(SCENARIOS, run_scenario, ["VELMOQ", "WEB_BUILD_DIR"], more=["build"]))

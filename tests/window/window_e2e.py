@@ -30,6 +30,7 @@ from pathlib import Path
 from PIL import Image, ImageChops
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from scenarios import Failure, main  # noqa: E402
 from targa import targa_file  # noqa: E402
 
 TEXT_MODE = 0x03
@@ -39,10 +40,6 @@ PROMPT_END_SECONDS = 5  # how soon velmoq ends once its display has gone
 # How far a channel may be off where the window scales by a linear step:
 # renderers round the blend a little differently.
 LINEAR_TOLERANCE = 8
-
-
-class Failure(Exception):
-    pass
 
 
 # Steps of a scenario.
@@ -778,7 +775,8 @@ class Session:
         self.stderr.close()
 
 
-def run_scenario(velmoq, name):
+def run_scenario(name, velmoq):
+    velmoq = os.path.abspath(velmoq)
     scenario = SCENARIOS[name]
     with tempfile.TemporaryDirectory(prefix="velmoq-window-") as work_dir:
         work = Path(work_dir)
@@ -802,20 +800,5 @@ def run_scenario(velmoq, name):
             x.close()
 
 
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(SCENARIOS))
-        return 0
-    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
-        sys.exit(__doc__.strip().splitlines()[-1] + "\nscenarios: " + " ".join(SCENARIOS))
-    try:
-        run_scenario(os.path.abspath(sys.argv[1]), sys.argv[2])
-    except Failure as failure:
-        print(f"FAIL {sys.argv[2]}: {failure}")
-        return 1
-    print(f"ok   {sys.argv[2]}")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(SCENARIOS, run_scenario, ["VELMOQ"]))

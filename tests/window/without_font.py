@@ -19,8 +19,9 @@ import time
 
 from window_e2e import XServer
 
+from scenarios import Failure, Skip, main  # noqa: E402  (tests/support, on window_e2e's path)
+
 FONT_FOLDER = "/usr/share/consolefonts"
-SKIPPED = 77
 WAIT_SECONDS = 15
 
 
@@ -97,28 +98,18 @@ def automatic(velmoq, display, folder):
 CASES = {"window": window, "auto": automatic}
 
 
-def main():
-    if "--list" in sys.argv[1:]:
-        print(";".join(CASES))
-        return 0
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        sys.exit(__doc__.strip().splitlines()[-1])
-    velmoq, case = os.path.abspath(sys.argv[1]), sys.argv[2]
+def run_case(case, velmoq):
     if not can_hide_the_font():
-        print(f"skip {case}: no mount namespace to hide the console font in (unshare --mount)")
-        return SKIPPED
+        raise Skip("no mount namespace to hide the console font in (unshare --mount)")
     x = XServer()
     try:
         with tempfile.TemporaryDirectory(prefix="velmoq-nofont-") as folder:
-            failure = CASES[case](velmoq, x.display, folder)
+            failure = CASES[case](os.path.abspath(velmoq), x.display, folder)
     finally:
         x.close()
     if failure:
-        print(f"FAIL {case}: {failure}")
-        return 1
-    print(f"ok   {case}")
-    return 0
+        raise Failure(failure)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(CASES, run_case, ["VELMOQ"]))

@@ -17,8 +17,6 @@ class ShownScreen {
     // Whether `video` shows something else than at the last call that said
     // so (true at the first). `cursor_on` is the blinking cursor's phase.
     bool changed(const pc::VideoAdapter& video, bool cursor_on = true);
-    // The screen is no longer shown: the next changed() says true.
-    void forget() { look_.reset(); }
 
   private:
     // What, apart from the cells or pixels, decides how the screen looks.

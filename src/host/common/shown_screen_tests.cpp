@@ -53,8 +53,6 @@ TEST(ShownScreen, SeesEveryPixelOfTheFrameAndTheCursorsBlink) {
     (*video.window())[last % pc::VideoAdapter::window_size] = 0x7F;
     EXPECT_TRUE(shown.changed(video));
     EXPECT_FALSE(shown.changed(video));
-    shown.forget();
-    EXPECT_TRUE(shown.changed(video)) << "after forget";
 }
 
 }  // namespace

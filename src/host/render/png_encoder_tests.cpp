@@ -7,26 +7,10 @@
 
 #include "host/render/png_encoder.h"
 #include "host/render/stored_deflate.h"
+#include "png_decode.h"
 
 namespace render {
 namespace {
-
-// The file's pixels decoded by libpng as 24-bit RGB; libpng checks the
-// file's checksums too.
-RgbImage decode(const std::string& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) {
-        throw std::runtime_error(image.message);
-    }
-    image.format = PNG_FORMAT_RGB;
-    RgbImage rgb{static_cast<int>(image.width), static_cast<int>(image.height),
-                 std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
-    const bool decoded = png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    if (!decoded) throw std::runtime_error(image.message);
-    return rgb;
-}
 
 // The bit depth and colour type in the file's header.
 std::pair<int, int> depth_and_type(const std::string& file) {
@@ -56,7 +40,7 @@ TEST(PngEncoder, RgbPixelsComeBackAsTheyWere) {
         const RgbImage image = patterned(width, height);
         const std::string file = encode_png(image);
         EXPECT_EQ(depth_and_type(file), std::make_pair(8, PNG_COLOR_TYPE_RGB));
-        const RgbImage decoded = decode(file);
+        const RgbImage decoded = testing_support::decode_png(file);
         EXPECT_EQ(decoded.width, width);
         EXPECT_EQ(decoded.height, height);
         EXPECT_TRUE(decoded.pixels == image.pixels) << width << "x" << height;
@@ -80,7 +64,7 @@ TEST(PngEncoder, EveryFilterComesBackAsItWas) {
                 return DeflatedStrip{stored_deflate::compress(filtered, last),
                                      stored_deflate::adler32(filtered), filtered.size()};
             }};
-        const RgbImage decoded = decode(encode_png(image, stored));
+        const RgbImage decoded = testing_support::decode_png(encode_png(image, stored));
         EXPECT_TRUE(decoded.pixels == image.pixels) << static_cast<int>(filter);
     }
 }
@@ -105,7 +89,7 @@ TEST(PngEncoder, IndexedPixelsShowTheirPaletteColours) {
         const std::string file = encode_png(image);
         EXPECT_EQ(depth_and_type(file),
                   std::make_pair(c.colours <= 16 ? 4 : 8, PNG_COLOR_TYPE_PALETTE));
-        const RgbImage decoded = decode(file);
+        const RgbImage decoded = testing_support::decode_png(file);
         ASSERT_EQ(decoded.width, c.width);
         ASSERT_EQ(decoded.height, c.height);
         int wrong = 0;
@@ -155,7 +139,7 @@ TEST(PngEncoder, PixelAspectForFourByThree) {
     EXPECT_EQ(down, 20u);
     EXPECT_EQ(unit, PNG_RESOLUTION_UNKNOWN);
     png_destroy_read_struct(&png, &info, nullptr);
-    EXPECT_EQ(decode(file).pixels, image.pixels);
+    EXPECT_EQ(testing_support::decode_png(file).pixels, image.pixels);
     EXPECT_EQ(encode_png(image).find("pHYs"), std::string::npos);
 }
 

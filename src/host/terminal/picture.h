@@ -43,11 +43,11 @@ class PicturePainter {
     PicturePainter(const PicturePainter&) = delete;
     PicturePainter& operator=(const PicturePainter&) = delete;
 
-    // A whole frame showing `image` fitted to the terminal on a screen
-    // cleared in black, to be written at once; leaves the colours reset.
     // What the person should be told of the colours chosen, if anything.
     const std::string& notice() const { return notice_; }
 
+    // A whole frame showing `image` fitted to the terminal on a screen
+    // cleared in black, to be written at once; leaves the colours reset.
     std::string compose(const render::RgbImage& image, const TerminalSize& size) const;
 
   private:

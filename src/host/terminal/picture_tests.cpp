@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "host/terminal/picture_png.h"
 #include "host/terminal/terminal_model.h"
 #include "pc/hardware/video_adapter.h"
+#include "png_decode.h"
 
 namespace host {
 namespace {
@@ -175,22 +175,6 @@ std::string from_base64(std::string_view text) {
     return bytes;
 }
 
-// A PNG file's pixels as libpng reads them.
-render::RgbImage decode_png(const std::string& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) {
-        throw std::runtime_error(image.message);
-    }
-    image.format = PNG_FORMAT_RGB;
-    render::RgbImage rgb{static_cast<int>(image.width), static_cast<int>(image.height),
-                         std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
-    const bool decoded = png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    if (!decoded) throw std::runtime_error(image.message);
-    return rgb;
-}
-
 // A gradient under fine noise, as a photograph's texture is, in 15-bit
 // colours as a HiColor frame has them.
 render::RgbImage textured(int width, int height) {
@@ -221,7 +205,7 @@ TEST(Picture, ATexturedPictureIsSentSmallerThanTheRecordersFile) {
     const std::string recorded = render::encode_png(texture);
     const std::string sent = picture_png(texture);
     EXPECT_LT(sent.size(), recorded.size() * 8 / 10) << sent.size() << " of " << recorded.size();
-    EXPECT_TRUE(decode_png(sent).pixels == texture.pixels);
+    EXPECT_TRUE(testing_support::decode_png(sent).pixels == texture.pixels);
 }
 
 // `video` in the HiColor `mode`, each pixel differs from its neighbours
@@ -272,8 +256,9 @@ TEST(Picture, KittyAndIterm2GetTheFrameAtItsOwnSize) {
             TermVariable term("xterm-256color");
             const std::string written = PicturePainter(true, form).compose(frame, size);
             const SentImage sent = sent_image(written, form);
-            const render::RgbImage decoded = decode_png(sent.file);
-            const render::RgbImage recorded = decode_png(render::encode_png(frame));
+            const render::RgbImage decoded = testing_support::decode_png(sent.file);
+            const render::RgbImage recorded =
+                testing_support::decode_png(render::encode_png(frame));
             EXPECT_EQ(decoded.width, recorded.width);
             EXPECT_EQ(decoded.height, recorded.height);
             EXPECT_TRUE(decoded.pixels == recorded.pixels) << mode;

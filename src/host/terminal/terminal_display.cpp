@@ -10,22 +10,12 @@
 
 #include "host/common/host_failure.h"
 #include "host/common/report.h"
+#include "host/common/write_all.h"
 #include "host/render/frame_image.h"
 
 namespace host {
 
 namespace {
-
-void write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;  // the terminal has gone: the wait for keys ends the run
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 constexpr char gone_away[] = "the terminal has gone away";
 
@@ -74,6 +64,7 @@ void TerminalDisplay::show(const pc::VideoAdapter& video, bool, bool changed) {
         composed_size_ = size;
     }
     curs_set(0);
+    // A terminal that has gone takes nothing: the wait for keys ends the run.
     write_all(STDOUT_FILENO, composed_);
     text_.invalidate();
 }

@@ -4,23 +4,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "host/common/host_failure.h"
 #include "host/window/saved_screen.h"
 #include "scratch_dir.h"
+#include "whole_file.h"
 
 namespace host {
 namespace {
 
 using testing_support::ScratchDir;
-
-std::string read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using testing_support::slurp;
 
 // XDG_PICTURES_DIR as xdg-user-dirs writes it, in XDG_CONFIG_HOME or
 // ~/.config; ~/Pictures where it says nothing usable.
@@ -70,9 +64,9 @@ TEST(SavedScreen, NewFilesOnly) {
     EXPECT_EQ(write_new_file(folder, "velmoq-1.png", "one"), folder / "velmoq-1.png");
     EXPECT_EQ(write_new_file(folder, "velmoq-1.png", "two"), folder / "velmoq-1-2.png");
     EXPECT_EQ(write_new_file(folder, "velmoq-1.png", "three"), folder / "velmoq-1-3.png");
-    EXPECT_EQ(read(folder / "velmoq-1.png"), "one");
-    EXPECT_EQ(read(folder / "velmoq-1-2.png"), "two");
-    EXPECT_EQ(read(folder / "velmoq-1-3.png"), "three");
+    EXPECT_EQ(slurp(folder / "velmoq-1.png"), "one");
+    EXPECT_EQ(slurp(folder / "velmoq-1-2.png"), "two");
+    EXPECT_EQ(slurp(folder / "velmoq-1-3.png"), "three");
 
     // A dangling link in the way is not followed.
     std::filesystem::create_symlink(dir.path() / "elsewhere", folder / "velmoq-2.png");

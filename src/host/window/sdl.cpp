@@ -3,8 +3,8 @@
 namespace host::sdl {
 
 Video::Video(const std::string& drivers) {
-    // The window host watches SIGINT, SIGTERM and SIGHUP itself, to end the
-    // run with the right status; SDL would turn two of them into a quit.
+    // The window display watches SIGINT, SIGTERM and SIGHUP itself, to end
+    // the run with the right status; SDL would turn two of them into a quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Only a window a person sees: SDL would otherwise fall back on drivers
     // that draw nowhere. SDL_VIDEODRIVER, when the person sets it, comes

@@ -7,9 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "host/run/run.h"
 #include "host/window/window_display.h"
 #include "viewer_harness.h"
+#include "whole_file.h"
 
 namespace host {
 namespace {
@@ -155,10 +154,7 @@ TEST_F(WindowRuns, F12AfterADropSavesTheNewRunsScreen) {
         saved.push_back(entry.path());
     }
     ASSERT_EQ(saved.size(), 1u);
-    std::ifstream in(saved.front(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), expected);
+    EXPECT_EQ(testing_support::slurp(saved.front()), expected);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The page around the PC: gives the module (velmoq.js, which index.html
-// loads) the page object the web host calls (showFrame, showText,
+// loads) the page object the web display calls (showFrame, showText,
 // showPicture, takeKey, wait, beforeReading, standardOutput), and runs the
 // viewer once the module has started, again whenever the person asks, and
 // afresh with a picture dropped or chosen alone, which it shows first;
