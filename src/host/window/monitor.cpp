@@ -109,8 +109,7 @@ void Monitor::redraw() {
 void Monitor::title(const std::string& text) {
     if (text == title_) return;
     title_ = text;
-    SDL_SetWindowTitle(window_.get(), title_.c_str());
-    set_x11_title(window_.get(), title_);
+    if (!set_x11_title(window_.get(), title_)) SDL_SetWindowTitle(window_.get(), title_.c_str());
 }
 
 void Monitor::toggle_full_screen() {

@@ -59,6 +59,10 @@ class WindowRuns : public ::testing::Test {
         dir.write("a.tga", tga_header({.width = 700, .height = 1}) + std::string(2100, '\x40'));
         dir.write("b.tga", tga_header({.width = 2, .height = 1}) + std::string(6, '\x40'));
         dir.write("notes.txt", "");
+        // Drawn in software, as the window tests under the sanitizers are:
+        // Mesa's drivers leak, and are unloaded before the leak check.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         DisplaySettings settings;
         settings.window_systems = "offscreen";
         settings.font = &font_;

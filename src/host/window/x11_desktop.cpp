@@ -1,6 +1,7 @@
 #include "host/window/x11_desktop.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -32,15 +33,18 @@ Display* x11_display(SDL_Window* window) {
     return info ? info->info.x11.display : nullptr;
 }
 
-void set_x11_title(SDL_Window* window, const std::string& title) {
+bool set_x11_title(SDL_Window* window, const std::string& title) {
     const std::optional<SDL_SysWMinfo> info = x11_info(window);
-    if (!info) return;
+    if (!info) return false;
     Display* display = info->info.x11.display;
-    XChangeProperty(display, info->info.x11.window, XInternAtom(display, "_NET_WM_NAME", False),
-                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()),
-                    static_cast<int>(title.size()));
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    for (const Atom name : {XA_WM_NAME, XInternAtom(display, "_NET_WM_NAME", False)}) {
+        XChangeProperty(display, info->info.x11.window, name, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()),
+                        static_cast<int>(title.size()));
+    }
     XFlush(display);
+    return true;
 }
 
 int scale_from_resources(std::string_view resources) {

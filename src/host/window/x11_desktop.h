@@ -12,11 +12,12 @@ namespace host {
 // The X display SDL shows `window` on, or null on another video driver.
 _XDisplay* x11_display(SDL_Window* window);
 
-// Sets `window`'s _NET_WM_NAME, the title window managers show, to the
-// UTF-8 `title` on X11, whatever the locale: SDL converts it to the
-// locale's characters first, which fails for any but ASCII in the C locale.
-// Elsewhere SDL's title is the one shown.
-void set_x11_title(SDL_Window* window, const std::string& title);
+// Sets `window`'s title to the UTF-8 `title` on X11, as UTF8_STRING in
+// both WM_NAME and _NET_WM_NAME, whatever the locale, and says whether it
+// did; elsewhere SDL is to set it. SDL converts a title to the locale's
+// characters first, which fails for any but ASCII in the C locale, and then
+// leaks the conversion's text.
+bool set_x11_title(SDL_Window* window, const std::string& title);
 
 // How many times as large as at 96 dots an inch the desktop draws, as the
 // resource Xft.dpi in `resources` (the X server's resource database, as
