@@ -26,12 +26,15 @@
 namespace {
 
 // Runs the program on the host the options ask for, its standard output
-// going to `output`, what it does with files noted in `files`. A display
-// that cannot be opened is the options' fault; a failure after that, the
-// host's, is thrown, so that the display is handed back before it is
-// reported. What is dropped on a window starts a new run that shows it, on
-// the same display.
-int run_shown(const host::Options& options, host::StandardOutput& output, pc::dos::FileLog& files) {
+// going to `output`; what the display has to tell goes into `notices`, and
+// so does a word on a folder that held no pictures. A display that cannot
+// be opened is the options' fault; a failure after that, the host's, is
+// thrown, so that the display is handed back before it is reported. What
+// is dropped on a window starts a new run that shows it, on the same
+// display.
+int run(const host::Options& options, host::StandardOutput& output,
+        std::vector<std::string>& notices) {
+    pc::dos::FileLog files;
     host::RunRequest request;
     request.files = &files;
     // An operand the menu cannot show is refused before anything opens.
@@ -72,7 +75,7 @@ int run_shown(const host::Options& options, host::StandardOutput& output, pc::do
         host::report(display.why_not);
         return host::exit_bad_options;
     }
-    for (const std::string& notice : display.notices) host::report(notice);
+    notices = std::move(display.notices);
     request.display = display.host.get();
     int status = host::run(request);
     while (dropped) {
@@ -80,19 +83,13 @@ int run_shown(const host::Options& options, host::StandardOutput& output, pc::do
         dropped.reset();
         status = host::run(request);
     }
+    if (const std::optional<std::string> note = host::empty_folder_note(files)) {
+        notices.push_back(*note);
+    }
     // The program itself ends only with 0 or 1: this is the key script's end.
     if (status == host::exit_keys_ran_out) {
         host::report("the key script has no more keys and the program waits for one");
     }
-    return status;
-}
-
-// The same, and once the display is handed back, a word on a folder that
-// held no pictures.
-int run(const host::Options& options, host::StandardOutput& output) {
-    pc::dos::FileLog files;
-    const int status = run_shown(options, output, files);
-    if (const std::optional<std::string> note = host::empty_folder_note(files)) host::report(*note);
     return status;
 }
 
@@ -119,10 +116,11 @@ int answer(std::string_view text, host::StandardOutput& output) {
 }
 
 // What the options ask for, to its end: the exit status.
-int serve(const host::Options& options, host::StandardOutput& output) {
+int serve(const host::Options& options, host::StandardOutput& output,
+          std::vector<std::string>& notices) {
     if (options.help) return answer(host::usage_text, output);
     if (options.version) return answer(version_text, output);
-    return run(options, output);
+    return run(options, output, notices);
 }
 
 }  // namespace
@@ -141,9 +139,12 @@ int main(int argc, char** argv) {
         parsed.options.operands.push_back(default_dir);
     }
     host::StandardOutput output(STDOUT_FILENO);
+    // Said once the display is handed back: the terminal's alternate screen
+    // would hide them, and take them away at the end.
+    std::vector<std::string> notices;
     int status = host::exit_host_failure;
     try {
-        status = serve(parsed.options, output);
+        status = serve(parsed.options, output, notices);
     } catch (const host::RefusedOptions& refusal) {
         host::report(refusal.what());
         status = host::exit_bad_options;
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
         // program itself ends only through exit.
         host::report(std::string("the host failed: ") + error.what());
     }
+    for (const std::string& notice : notices) host::report(notice);
     // What the program wrote while the terminal was drawn on, now that it
     // has been handed back.
     try {

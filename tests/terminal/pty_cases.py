@@ -161,6 +161,18 @@ def to_picture(run):
     return after
 
 
+def said_after_the_screen(run, notices):
+    """Each of `notices` (the lines standard error, the terminal, got) is
+    where the person reads it: after the alternate screen was left, on the
+    screen the terminal shows again, and nowhere inside it."""
+    out = bytes(run.output)
+    left = out.rfind(b"\x1b[?1049l")
+    assert left >= 0, "the alternate screen was not left"
+    for notice in notices:
+        assert out.count(notice) == 1, f"{notice!r} said {out.count(notice)} times"
+        assert out.find(notice) > left, f"{notice!r} said inside the alternate screen"
+
+
 def back_to_menu_and_leave(run, after):
     run.type(b"x")
     run.wait_for(rb"Previous", after)
@@ -179,14 +191,14 @@ def graphics_case(term, sequence, more_env=None):
         run = PtyRun(velmoq, directory, environment(term, **(more_env or {})))
         try:
             stand_in = b"velmoq: terminfo has no description of the terminal " + term.encode() + b"; drawing as xterm-256color"
-            if terminfo_describes(term):
-                print(f"terminfo here describes {term}: drawn with its own description")
-            else:
-                run.wait_for(re.escape(stand_in))
             after = to_picture(run)
             after = run.wait_for(sequence, after)
             back_to_menu_and_leave(run, after)
-            assert terminfo_describes(term) != (stand_in in run.output), "the stand-in said wrongly"
+            if terminfo_describes(term):
+                print(f"terminfo here describes {term}: drawn with its own description")
+                assert stand_in not in run.output, "the stand-in said wrongly"
+            else:
+                said_after_the_screen(run, [stand_in])
         finally:
             run.kill()
     return case
@@ -295,6 +307,81 @@ def no_terminal_type_case(term, reason):
     return case
 
 
+def notices_case(term, env, notices, args=("--display=terminal",), fake_tmux=None):
+    """The notices of a run, with standard error on the terminal: each said
+    once, after the alternate screen is left. `fake_tmux` is what a tmux
+    asked of the terminal outside says."""
+    def case(directory, velmoq):
+        more = dict(env)
+        if fake_tmux is not None:
+            bin_dir = os.path.join(directory, "bin")
+            os.mkdir(bin_dir)
+            with open(os.path.join(bin_dir, "tmux"), "w") as f:
+                f.write(f"#!/bin/sh\necho '{fake_tmux}'\n")
+            os.chmod(os.path.join(bin_dir, "tmux"), 0o755)
+            more["PATH"] = bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin")
+        run = PtyRun(velmoq, directory, environment(term, **more), args=args)
+        try:
+            back_to_menu_and_leave(run, to_picture(run))
+            said_after_the_screen(run, notices)
+        finally:
+            run.kill()
+    return case
+
+
+# What VELMOQ asks the terminal, ending with the device attributes.
+QUERY_END = rb"\x1b\[c"
+KITTY_REPLY = b"\x1b_Gi=31;OK\x1b\\"
+VT340_ATTRIBUTES = b"\x1b[?63;1;2;3;4;6;8;9;15;16;17;18;21;22;28;29c"
+
+
+def answering_case(term, answers, sequence, check=None):
+    """A terminal whose TERM says nothing of its graphics (as over ssh)
+    answers VELMOQ's query: the answers choose the picture's form."""
+    def case(directory, velmoq):
+        run = PtyRun(velmoq, directory, environment(term))
+        try:
+            run.wait_for(QUERY_END)
+            run.type(answers)
+            after = run.wait_for(sequence, to_picture(run))
+            if check:
+                check(bytes(run.output[after:]))
+            back_to_menu_and_leave(run, after)
+        finally:
+            run.kill()
+    return case
+
+
+def adaptive_palette(picture):
+    """Sixels in more colours than a fixed palette of 16 has."""
+    registers = set(re.findall(rb"#(\d+);2;", picture[:picture.find(b"\x1b\\")]))
+    assert len(registers) > 16, f"{len(registers)} colour registers set"
+
+
+def case_keys_during_the_wait_and_late_answers(directory, velmoq):
+    """Keys typed while VELMOQ waits for the answers are kept, in order; an
+    answer that comes after the wait, in pieces among the keys, is none."""
+    run = PtyRun(velmoq, directory, environment("xterm-256color"))
+    try:
+        run.wait_for(QUERY_END)
+        run.type(b"pi")
+        time.sleep(0.6)  # past the wait: the answers are late
+        run.type(b"\x1b[?62;")
+        time.sleep(0.01)
+        run.type(b"4c" + KITTY_REPLY + b"cs\r")
+        after = run.wait_for(rb"Current Path")
+        run.wait_for(rb"ONE\.TGA", after)
+        run.type(b"\r")
+        after = run.wait_for(rb"Header Description", after)
+        run.type(b" ")
+        # Sent late, the kitty reply chose nothing: symbols, as TERM says.
+        after = run.wait_for(rb"\xe2\x96", after)
+        back_to_menu_and_leave(run, after)
+        assert b"\x1b_Ga=T" not in run.output, "the late answer chose the form"
+    finally:
+        run.kill()
+
+
 # A display number no X server listens on: DISPLAY left over from an
 # earlier login, or a forwarding that has gone.
 STALE_DISPLAY = ":7342"
@@ -338,7 +425,7 @@ CASES = {
     "kitty_graphics": graphics_case("xterm-kitty", rb"\x1b_G"),
     "foot_sixels": graphics_case("foot", rb"\x1bP[0-9;]*q"),
     "truecolor_symbols": graphics_case("xterm-256color", DIRECT, {"COLORTERM": "truecolor"}),
-    "format_kitty": option_case(["--format=kitty"], rb"\x1b_Ga=T,f=100,q=2,c=\d+,r=\d+,m="),
+    "format_kitty": option_case(["--format=kitty"], rb"\x1b_Ga=T,f=100,q=2,i=86,c=\d+,r=\d+,m="),
     "format_iterm": option_case(["--format=iterm"], rb"\x1b\]1337;File=inline=1;size=\d+;width=\d+;height=\d+;preserveAspectRatio=0:iVBOR"),
     "format_sixels": option_case(["--format=sixels"], rb"\x1bP[0-9;]*q"),
     "format_symbols": option_case(["--format=symbols"], rb"\xe2\x96", term="foot"),
@@ -347,15 +434,31 @@ CASES = {
     "colors_16": option_case(["--format=symbols", "--colors=16"], rb"\x1b\[(9[0-7]|3[0-7])[;m]"),
     "colors_8": option_case(["--format=symbols", "--colors=8"], rb"\x1b\[3[0-7][;m]"),
     "colors_2": option_case(["--format=symbols", "--colors=2"], rb"\xe2\x96[\x80-\x9f]", black=False),
-    "colours_in_tmux": colour_detection_case("tmux-256color", {"TMUX": "/tmp/tmux-0/default,1,0"}, INDEXED, True),
+    "colours_in_tmux": colour_detection_case("tmux-256color", {"TMUX": "/nonexistent/velmoq-tmux,1,0"}, INDEXED, True),
     "colours_in_tmux_truecolor": colour_detection_case(
-        "tmux-256color", {"TMUX": "/tmp/tmux-0/default,1,0", "COLORTERM": "truecolor"}, DIRECT, False),
+        "tmux-256color", {"TMUX": "/nonexistent/velmoq-tmux,1,0", "COLORTERM": "truecolor"}, DIRECT, False),
     "colours_by_terminfo_rgb": colour_detection_case("velmoq-rgb", {}, DIRECT, False, rgb_entry=True),
     "colours_of_xterm_256color": colour_detection_case("xterm-256color", {}, DIRECT, False),
+    "answers_choose_kitty": answering_case("xterm-256color", KITTY_REPLY + b"\x1b[?62;c", rb"\x1b_Ga=T,"),
+    "answers_choose_sixels": answering_case(
+        "xterm", b"\x1bP>|XTerm(379)\x1b\\\x1b[?1;0;256S" + VT340_ATTRIBUTES, rb"\x1bP[0-9;]*q",
+        adaptive_palette),
+    "keys_during_the_wait_and_late_answers": case_keys_during_the_wait_and_late_answers,
     "sigterm_at_the_picture": case_signal_at_the_picture,
     "terminal_closed": terminal_closed_case(True, 128 + signal.SIGHUP, "velmoq: the terminal has gone away"),
     "terminal_closed_not_controlling": terminal_closed_case(False, 4, "velmoq: the terminal has gone away"),
     "stale_display": stale_display_case,
+    "notices_of_tmux_after_the_screen": notices_case(
+        "tmux-256color", {"TMUX": "/nonexistent/velmoq-tmux,1,0", "TMUX_PANE": "%0"},
+        [TMUX_NOTICE.rstrip(b"\n"),
+         b"velmoq: inside tmux the picture is drawn in symbols; with 'set -g allow-passthrough on' "
+         b"in tmux it is shown in xterm-kitty's own graphics"],
+        fake_tmux="xterm-kitty 0 kitty(0.31.0)"),
+    "notices_of_the_terminal_after_the_screen": notices_case(
+        "velmoq-unknown", {"DISPLAY": STALE_DISPLAY},
+        [b"velmoq: terminfo has no description of the terminal velmoq-unknown; drawing as xterm-256color",
+         b"velmoq: no window: the X server DISPLAY=" + STALE_DISPLAY.encode() + b" names does not answer"],
+        args=()),
     "stale_display_window": stale_display_window_case,
     "no_term": no_terminal_type_case(None, "TERM is not set"),
     "dumb_term": no_terminal_type_case("dumb", "TERM is 'dumb'"),

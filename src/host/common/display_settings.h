@@ -23,7 +23,8 @@ enum class Scale { sharp, integer };
 // The form of a picture on the terminal: the best the terminal has, or one
 // chosen whatever it says.
 enum class PictureForm { best, kitty, iterm2, sixels, symbols };
-// How many colours the terminal is drawn in: as found out, or as chosen.
+// How many colours the terminal is drawn in: as found out, or as chosen;
+// after automatic, each has fewer than the one before it.
 enum class Colours { automatic, full, c256, c16, c8, c2 };
 
 // What opening a display needs to know, taken from the host's options.

@@ -17,8 +17,9 @@ struct OpenedDisplay {
     // Then: whether another display may be tried in its place (the display
     // is not there to be used), or the failure is one to report as it is.
     bool try_next = false;
-    // Said on standard error once the display is open (e.g. a terminal
-    // drawn with another terminal's description).
+    // Said on standard error once the display is handed back, where the
+    // person reads them (e.g. a terminal drawn with another terminal's
+    // description).
     std::vector<std::string> notices;
 
     static OpenedDisplay opened(std::unique_ptr<pc::Host> host,

@@ -21,4 +21,7 @@ inline char32_t cp437_shown(BYTE code) {
 // The characters cells holding `codes` show (cp437_shown), in UTF-8.
 std::string cp437_utf8(std::string_view codes);
 
+// Appends the character `c` to `out` in UTF-8.
+void append_utf8(std::string& out, char32_t c);
+
 }  // namespace render

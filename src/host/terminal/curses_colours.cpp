@@ -18,37 +18,35 @@ constexpr int bright = 8;
 
 }  // namespace
 
-ColorDepth color_depth(int colors, int color_pairs) {
-    if (colors >= 256 && color_pairs >= pairs_used(ColorDepth::xterm256)) {
-        return ColorDepth::xterm256;
-    }
-    if (colors >= 16 && color_pairs >= pairs_used(ColorDepth::sixteen)) return ColorDepth::sixteen;
-    if (colors >= 8 && color_pairs >= pairs_used(ColorDepth::eight)) return ColorDepth::eight;
-    return ColorDepth::monochrome;
+Colours curses_colours(int colors, int color_pairs) {
+    if (colors >= 256 && color_pairs >= pairs_used(Colours::c256)) return Colours::c256;
+    if (colors >= 16 && color_pairs >= pairs_used(Colours::c16)) return Colours::c16;
+    if (colors >= 8 && color_pairs >= pairs_used(Colours::c8)) return Colours::c8;
+    return Colours::c2;
 }
 
-int pairs_used(ColorDepth depth) {
-    switch (depth) {
-        case ColorDepth::monochrome:
+int pairs_used(Colours colours) {
+    switch (colours) {
+        case Colours::c2:
             return 0;
-        case ColorDepth::eight:
+        case Colours::c8:
             return 8 * 8;
         default:
             return 1 + 8 * 16;
     }
 }
 
-CellStyle cell_style(BYTE attribute, ColorDepth depth) {
+CellStyle cell_style(BYTE attribute, Colours colours) {
     const int foreground = attribute & 0x0F;
     const int background = attribute >> 4 & 0x07;
     CellStyle style;
-    switch (depth) {
-        case ColorDepth::monochrome:
+    switch (colours) {
+        case Colours::c2:
             style.bold = foreground >= bright;
             // Black and blue are the screen's dark backgrounds; lighter ones mark text out.
             style.reverse = background > 1;
             return style;
-        case ColorDepth::eight:
+        case Colours::c8:
             style.foreground = ansi_of_pc[foreground % bright];
             style.background = ansi_of_pc[background];
             style.bold = foreground >= bright;
@@ -56,12 +54,14 @@ CellStyle cell_style(BYTE attribute, ColorDepth depth) {
             // the terminal's own colours.
             style.pair = static_cast<short>(background * 8 + foreground % bright);
             return style;
-        case ColorDepth::sixteen:
+        case Colours::c16:
             style.foreground = static_cast<short>(ansi_of_pc[foreground % bright] +
                                                   (foreground >= bright ? bright : 0));
             style.background = ansi_of_pc[background];
             break;
-        case ColorDepth::xterm256:
+        case Colours::automatic:
+        case Colours::full:
+        case Colours::c256:
             style.foreground = xterm256_of_pc[foreground];
             style.background = xterm256_of_pc[background];
             break;

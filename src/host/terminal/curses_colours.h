@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/common/display_settings.h"
 #include "pc/hardware/types.h"
 
 // The PC's text attributes in the terminal's colours: curses colour numbers,
@@ -8,15 +9,14 @@
 
 namespace host {
 
-// How many colours the terminal can show, as far as the text screen cares.
-enum class ColorDepth {
-    monochrome,  // no colours: bright text bold, light backgrounds reversed
-    eight,       // the eight ANSI colours: bright text bold
-    sixteen,     // the sixteen ANSI colours
-    xterm256,    // the xterm 256-colour cube and grey ramp: nearest to the VGA colours
-};
+// The text screen's colours: c2 none (bright text bold, light backgrounds
+// reversed), c8 the eight ANSI colours (bright text bold), c16 the sixteen,
+// c256 (also automatic and full) the xterm 256-colour cube and grey ramp,
+// nearest to the VGA colours.
 
-ColorDepth color_depth(int colors, int color_pairs);
+// The most colours the text screen shows where curses has `colors` colours
+// and `color_pairs` pairs.
+Colours curses_colours(int colors, int color_pairs);
 
 // How a text attribute (background x 16 + foreground; bit 7 is blink, not
 // shown) looks in the terminal: curses colour numbers and emphasis.
@@ -29,9 +29,9 @@ struct CellStyle {
                      // (pair 0, the terminal's own colours, cannot be set)
 };
 
-CellStyle cell_style(BYTE attribute, ColorDepth depth);
+CellStyle cell_style(BYTE attribute, Colours colours);
 
-// The number of colour pairs the styles of `depth` use, pair 0 included.
-int pairs_used(ColorDepth depth);
+// The number of colour pairs the styles of `colours` use, pair 0 included.
+int pairs_used(Colours colours);
 
 }  // namespace host

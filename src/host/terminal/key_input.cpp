@@ -24,7 +24,7 @@ constexpr struct {
 
 }  // namespace
 
-KeyInput::KeyInput(int fd) : fd_(fd), pad_(newpad(1, 1)) {
+KeyInput::KeyInput(TerminalInput& terminal) : terminal_(terminal), pad_(newpad(1, 1)) {
     if (!pad_) throw std::runtime_error("cannot read keys: curses made no pad");
     keypad(pad_.get(), TRUE);
     // Only what has come: the host waits in poll(), for signals too.
@@ -36,11 +36,11 @@ KeyInput::KeyInput(int fd) : fd_(fd), pad_(newpad(1, 1)) {
 }
 
 bool KeyInput::read(KeyQueue& typed) {
-    bool came = false;
-    for (int code; (code = wgetch(pad_.get())) != ERR; came = true) {
+    const bool open = terminal_.take();
+    for (int code; (code = wgetch(pad_.get())) != ERR;) {
         if (const std::optional<WORD> key = curses_bios_key(code)) typed.push(*key);
     }
-    return came;
+    return open;
 }
 
 }  // namespace host

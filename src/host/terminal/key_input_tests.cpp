@@ -31,8 +31,9 @@ class FakeTerminal {
         : typed_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)),
           in_(open_terminal("r")),
           out_(open_terminal("w")),
-          screen_(out_.get(), in_.get(), term) {}
-    int fd() const { return fileno(in_.get()); }
+          input_(fileno(in_.get())),
+          screen_(out_.get(), input_.keys(), term) {}
+    TerminalInput& input() { return input_; }
     void type(std::string_view bytes) {
         EXPECT_EQ(write(typed_.get(), bytes.data(), bytes.size()), std::ssize(bytes));
     }
@@ -56,13 +57,14 @@ class FakeTerminal {
     UniqueFd typed_;
     File in_;
     File out_;
+    TerminalInput input_;
     CursesScreen screen_;
 };
 
 // What KeyInput makes of `bytes` typed at once at a terminal of type `term`.
 std::vector<WORD> keys_of(const char* term, std::string_view bytes) {
     FakeTerminal terminal(term);
-    KeyInput input(terminal.fd());
+    KeyInput input(terminal.input());
     terminal.type(bytes);
     KeyQueue typed;
     EXPECT_TRUE(input.read(typed));
@@ -121,9 +123,31 @@ TEST(KeyInput, EscapeAloneIsTheEscapeKeyAtOnce) {
     }
 }
 
+TEST(KeyInput, AnswersOfTheTerminalAreNoKeysWhereverTheyCome) {
+    using namespace pc::scan;
+    EXPECT_EQ(keys_of("xterm-256color", "a\x1b[?62;4c\x1bOA\x1b_Gi=31;OK\x1b\\\x1bP>|kitty\x1b\\b"),
+              (std::vector<WORD>{key('a'), ext(up), key('b')}));
+    // A late answer cut in two by the reads, a key between its pieces'
+    // reads: the rest of it is waited for.
+    FakeTerminal terminal("xterm-256color");
+    KeyInput input(terminal.input());
+    KeyQueue typed;
+    terminal.type("x\x1b[?63;");
+    EXPECT_TRUE(input.read(typed));
+    terminal.type("4c");
+    EXPECT_TRUE(input.read(typed));
+    terminal.type("\x1bOBy");
+    EXPECT_TRUE(input.read(typed));
+    pc::Keyboard keys;
+    typed.deliver(keys);
+    std::vector<WORD> got;
+    while (!keys.empty()) got.push_back(keys.pop());
+    EXPECT_EQ(got, (std::vector<WORD>{key('x'), ext(down), key('y')}));
+}
+
 TEST(KeyInput, EndOfInputIsReported) {
     FakeTerminal terminal("xterm-256color");
-    KeyInput input(terminal.fd());
+    KeyInput input(terminal.input());
     terminal.type("x");
     KeyQueue typed;
     EXPECT_TRUE(input.read(typed));

@@ -11,6 +11,7 @@
 #include "host/terminal/picture_png.h"
 #include "host/terminal/symbol_rows.h"
 #include "host/terminal/terminfo.h"
+#include "host/terminal/tmux_client.h"
 
 namespace host {
 
@@ -61,10 +62,10 @@ ChafaPixelMode chosen_pixel_mode(PictureForm form) {
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
-// The richest colours the terminal shows, as chafa knows the terminal or
-// its terminfo description says.
-ChafaCanvasMode best_canvas_mode(const ChafaTermInfo* info) {
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) ||
+// The richest colours the terminal shows, as chafa knows the terminal, the
+// terminal's name says (`direct`) or its terminfo description says.
+ChafaCanvasMode best_canvas_mode(const ChafaTermInfo* info, bool direct) {
+    if (direct || chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT) ||
         terminfo_direct_colour()) {
         return CHAFA_CANVAS_MODE_TRUECOLOR;
     }
@@ -96,10 +97,10 @@ const char* black_background(ChafaCanvasMode mode) {
     }
 }
 
-ChafaCanvasMode chosen_canvas_mode(Colours colours, const ChafaTermInfo* info) {
+ChafaCanvasMode chosen_canvas_mode(Colours colours, const ChafaTermInfo* info, bool direct) {
     switch (colours) {
         case Colours::automatic:
-            return best_canvas_mode(info);
+            return best_canvas_mode(info, direct);
         case Colours::full:
             return CHAFA_CANVAS_MODE_TRUECOLOR;
         case Colours::c256:
@@ -111,16 +112,23 @@ ChafaCanvasMode chosen_canvas_mode(Colours colours, const ChafaTermInfo* info) {
         case Colours::c2:
             return CHAFA_CANVAS_MODE_FGBG;
     }
-    return best_canvas_mode(info);
+    return best_canvas_mode(info, direct);
 }
 
-// Whether the terminal is tmux (or screen), which passes 24-bit colours on
-// only where it is told the terminal outside takes them.
-bool inside_tmux() {
-    const char* term = std::getenv("TERM");
-    const std::string type = term != nullptr ? term : "";
-    return std::getenv("TMUX") != nullptr || type.rfind("tmux", 0) == 0 ||
-           type.rfind("screen", 0) == 0;
+// Sixels carry a palette of their own in the terminal's colour registers,
+// whatever colours it has for text: chafa's adaptive palette of 256 for a
+// terminal with that many (or that does not say), else the fixed one of the
+// most colours the registers hold; at most the chosen colours.
+ChafaCanvasMode sixel_canvas_mode(Colours colours, int registers) {
+    int wanted = 256;
+    if (colours == Colours::c16) wanted = 16;
+    if (colours == Colours::c8) wanted = 8;
+    if (colours == Colours::c2) wanted = 2;
+    const int count = std::min(wanted, registers > 0 ? registers : 256);
+    if (count >= 256) return CHAFA_CANVAS_MODE_TRUECOLOR;
+    if (count >= 16) return CHAFA_CANVAS_MODE_INDEXED_16;
+    if (count >= 8) return CHAFA_CANVAS_MODE_INDEXED_8;
+    return CHAFA_CANVAS_MODE_FGBG;
 }
 
 bool cell_pixels_known(const TerminalSize& size) {
@@ -138,6 +146,24 @@ CellPlacement at_own_size(const CellPlacement& place, const render::RgbImage& im
     own.columns = std::clamp((image.width + cell_width / 2) / cell_width, 1, place.columns);
     own.rows = std::clamp((image.height + cell_height / 2) / cell_height, 1, place.rows);
     return own;
+}
+
+// `place` made no larger than `width` x `height` pixels, the largest sixel
+// picture the terminal draws (it cuts off the rest), keeping the aspect.
+CellPlacement within_pixels(const CellPlacement& place, const render::RgbImage& image,
+                            const TerminalSize& size, int width, int height) {
+    const int cell_width = std::max(1, size.pixel_width / size.columns);
+    const int cell_height = std::max(1, size.pixel_height / size.rows);
+    TerminalSize largest;
+    largest.columns = std::clamp(width / cell_width, 1, place.columns);
+    largest.rows = std::clamp(height / cell_height, 1, place.rows);
+    largest.pixel_width = largest.columns * cell_width;
+    largest.pixel_height = largest.rows * cell_height;
+    if (largest.columns == place.columns && largest.rows == place.rows) return place;
+    CellPlacement smaller = fit_picture(image.width, image.height, largest);
+    smaller.column = place.column;
+    smaller.row = place.row;
+    return smaller;
 }
 
 // Appends what one of chafa's sequence writers writes.
@@ -167,24 +193,34 @@ void PicturePainter::Unref::operator()(ChafaCanvasConfig* config) const {
     chafa_canvas_config_unref(config);
 }
 
-PicturePainter::PicturePainter(bool utf8, PictureForm form, Colours colours)
-    : term_(detect_terminal()), config_(chafa_canvas_config_new()) {
-    const ChafaCanvasMode canvas = chosen_canvas_mode(colours, term_.get());
+PicturePainter::PicturePainter(bool utf8, PictureForm form, Colours colours,
+                               const TerminalGraphics& graphics)
+    : term_(detect_terminal()),
+      config_(chafa_canvas_config_new()),
+      kitty_placement_(graphics.kitty_placement),
+      colours_(colours),
+      colour_registers_(graphics.colour_registers),
+      sixel_width_(graphics.sixel_width),
+      sixel_height_(graphics.sixel_height) {
+    const ChafaCanvasMode canvas = chosen_canvas_mode(colours, term_.get(), graphics.direct_colour);
     chafa_canvas_config_set_canvas_mode(config_.get(), canvas);
     if (colours == Colours::automatic && canvas == CHAFA_CANVAS_MODE_INDEXED_256 && inside_tmux()) {
         notice_ =
             "inside tmux the pictures have 256 colours; COLORTERM=truecolor or --colors=full "
             "gives them all, where the terminal outside takes them";
     }
-    // The best form is what chafa knows of the terminal, asked before its
-    // description is supplemented with the sequences of every form.
-    chafa_canvas_config_set_pixel_mode(config_.get(), form == PictureForm::best
+    // The best form is what the terminal said, else what chafa knows of it,
+    // asked before its description is supplemented with the sequences of
+    // every form.
+    const PictureForm decided = form != PictureForm::best ? form : graphics.form;
+    chafa_canvas_config_set_pixel_mode(config_.get(), decided == PictureForm::best
                                                           ? best_pixel_mode(term_.get())
-                                                          : chosen_pixel_mode(form));
-    // A form or colours that chafa does not know the terminal for, chosen
-    // or read from terminfo, are written in chafa's own sequences for them.
+                                                          : chosen_pixel_mode(decided));
+    // A form or colours that chafa does not know the terminal for, chosen,
+    // said by the terminal or read from terminfo, are written in chafa's own
+    // sequences for them.
     const bool beyond_chafa =
-        form != PictureForm::best || colours != Colours::automatic ||
+        decided != PictureForm::best || colours != Colours::automatic ||
         (canvas == CHAFA_CANVAS_MODE_TRUECOLOR &&
          !chafa_term_info_have_seq(term_.get(), CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT));
     if (beyond_chafa) {
@@ -202,6 +238,12 @@ PicturePainter::PicturePainter(bool utf8, PictureForm form, Colours colours)
 
 PicturePainter::~PicturePainter() = default;
 
+std::string PicturePainter::removal() const {
+    return chafa_canvas_config_get_pixel_mode(config_.get()) == CHAFA_PIXEL_MODE_KITTY
+               ? kitty_removal(kitty_placement_)
+               : std::string();
+}
+
 std::string PicturePainter::compose(const render::RgbImage& image, const TerminalSize& size) const {
     const ChafaPixelMode mode = chafa_canvas_config_get_pixel_mode(config_.get());
     const bool symbols = mode == CHAFA_PIXEL_MODE_SYMBOLS;
@@ -214,6 +256,9 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
     CellPlacement place = fit_picture(image.width, image.height, area);
     if (mode == CHAFA_PIXEL_MODE_SIXELS && cell_pixels_known(size)) {
         place = at_own_size(place, image, size);
+        if (sixel_width_ > 0 && sixel_height_ > 0) {
+            place = within_pixels(place, image, size, sixel_width_, sixel_height_);
+        }
     }
 
     ChafaTermInfo* term = term_.get();
@@ -235,14 +280,29 @@ std::string PicturePainter::compose(const render::RgbImage& image, const Termina
         const std::string png = picture_png(image);
         cursor_to(frame, place.row);
         // Where the cells' pixels are guessed, so is the placement's aspect.
-        frame += mode == CHAFA_PIXEL_MODE_KITTY
-                     ? kitty_image(png, place.columns, place.rows)
-                     : iterm2_image(png, place.columns, place.rows, !cell_pixels_known(size));
+        if (mode == CHAFA_PIXEL_MODE_ITERM2) {
+            frame += iterm2_image(png, place.columns, place.rows, !cell_pixels_known(size));
+        } else if (kitty_placement_ != KittyPlacement::placeholders) {
+            frame += kitty_image(png, place.columns, place.rows, kitty_placement_);
+        } else {
+            // Sent once through tmux, shown where the cells of its
+            // placeholders are, which tmux keeps in the pane as text.
+            place.rows = std::min(place.rows, kitty_placeholder_rows);
+            frame += kitty_image(png, place.columns, place.rows, kitty_placement_);
+            for (int row = 0; row < place.rows; ++row) {
+                cursor_to(frame, place.row + row);
+                frame += kitty_placeholder_row(row, place.columns);
+            }
+        }
         append_sequence(frame, reset);
         return frame;
     }
 
     std::unique_ptr<ChafaCanvasConfig, Unref> config(chafa_canvas_config_copy(config_.get()));
+    if (mode == CHAFA_PIXEL_MODE_SIXELS) {
+        chafa_canvas_config_set_canvas_mode(config.get(),
+                                            sixel_canvas_mode(colours_, colour_registers_));
+    }
     chafa_canvas_config_set_geometry(config.get(), place.columns, place.rows);
     if (cell_pixels_known(size)) {
         chafa_canvas_config_set_cell_geometry(config.get(), size.pixel_width / size.columns,

@@ -5,6 +5,8 @@
 
 #include "host/common/display_settings.h"
 #include "host/render/image.h"
+#include "host/terminal/image_protocols.h"
+#include "host/terminal/terminal_graphics.h"
 #include "host/terminal/terminal_session.h"
 
 struct ChafaTermInfo;
@@ -33,12 +35,13 @@ CellPlacement fit_picture(int width, int height, const TerminalSize& area);
 // colours it shows (those two with libchafa).
 class PicturePainter {
   public:
-    // Finds out from the environment what the terminal can show; a chosen
-    // form the terminal's description lacks is written in chafa's own
-    // sequences for it.
+    // Shows what `graphics` says the terminal can, and where it said
+    // nothing, what the environment says; a chosen form the terminal's
+    // description lacks is written in chafa's own sequences for it.
     // Chosen colours are those of the symbols whatever the terminal says.
     explicit PicturePainter(bool utf8, PictureForm form = PictureForm::best,
-                            Colours colours = Colours::automatic);
+                            Colours colours = Colours::automatic,
+                            const TerminalGraphics& graphics = {});
     ~PicturePainter();
     PicturePainter(const PicturePainter&) = delete;
     PicturePainter& operator=(const PicturePainter&) = delete;
@@ -49,6 +52,9 @@ class PicturePainter {
     // A whole frame showing `image` fitted to the terminal on a screen
     // cleared in black, to be written at once; leaves the colours reset.
     std::string compose(const render::RgbImage& image, const TerminalSize& size) const;
+    // What takes the picture composed last off the screen where clearing
+    // its cells does not (kitty keeps its images apart from the text).
+    std::string removal() const;
 
   private:
     struct Unref {
@@ -58,6 +64,14 @@ class PicturePainter {
 
     std::unique_ptr<ChafaTermInfo, Unref> term_;
     std::unique_ptr<ChafaCanvasConfig, Unref> config_;  // all but the size
+    KittyPlacement kitty_placement_;
+    // The colours of sixels, which carry their own: the chosen and the
+    // terminal's colour registers.
+    Colours colours_;
+    int colour_registers_;
+    // The largest sixel picture the terminal draws, 0 x 0 when not said.
+    int sixel_width_;
+    int sixel_height_;
     std::string notice_;
 };
 

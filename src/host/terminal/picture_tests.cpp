@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -282,6 +283,39 @@ TEST(Picture, Iterm2KeepsTheAspectWhereTheCellsAreGuessed) {
     const std::string written =
         PicturePainter(true, PictureForm::iterm2).compose(stripes(64, 48), {40, 12, 0, 0});
     EXPECT_NE(written.find(";preserveAspectRatio=1:"), std::string::npos);
+}
+
+TEST(Picture, SixelsStayWithinTheLargestPictureTheTerminalSays) {
+    TermVariable term("xterm");
+    TerminalGraphics graphics;
+    graphics.form = PictureForm::sixels;
+    graphics.sixel_width = 320;
+    graphics.sixel_height = 240;
+    const PicturePainter painter(true, PictureForm::best, Colours::automatic, graphics);
+    const std::string frame = painter.compose(stripes(640, 480), {120, 40, 1200, 800});
+    EXPECT_NE(frame.find("\"1;1;320;240"), std::string::npos) << frame.substr(0, 80);
+}
+
+TEST(Picture, SixelsGetAnAdaptivePaletteOfTheColourRegisters) {
+    // xterm's description has 8 colours; its sixels have a palette of their own.
+    TermVariable term("xterm");
+    const auto registers_set = [](int registers, Colours colours) {
+        TerminalGraphics graphics;
+        graphics.form = PictureForm::sixels;
+        graphics.colour_registers = registers;
+        const PicturePainter painter(true, PictureForm::best, colours, graphics);
+        const std::string frame = painter.compose(textured(320, 240), {120, 40, 1200, 800});
+        std::set<std::string> set;
+        for (auto at = frame.find('#'); at != std::string::npos; at = frame.find('#', at + 1)) {
+            const std::size_t end = frame.find_first_not_of("0123456789", at + 1);
+            if (frame.compare(end, 3, ";2;") == 0) set.insert(frame.substr(at, end - at));
+        }
+        return set.size();
+    };
+    EXPECT_GT(registers_set(0, Colours::automatic), 64u);  // not said: 256
+    EXPECT_GT(registers_set(1024, Colours::automatic), 64u);
+    EXPECT_LE(registers_set(16, Colours::automatic), 16u);
+    EXPECT_LE(registers_set(1024, Colours::c8), 8u);
 }
 
 }  // namespace

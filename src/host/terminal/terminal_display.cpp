@@ -12,12 +12,28 @@
 #include "host/common/report.h"
 #include "host/common/write_all.h"
 #include "host/render/frame_image.h"
+#include "host/terminal/tmux_client.h"
 
 namespace host {
 
 namespace {
 
 constexpr char gone_away[] = "the terminal has gone away";
+
+// How long the terminal may take to answer what it can show: a terminal
+// answers at once, also over a slow line; one that never answers holds
+// the start up no longer.
+constexpr std::chrono::milliseconds answer_bound{300};
+
+// What the terminal shows, as it answers; inside tmux, which answers for
+// itself, also as tmux says of the terminal outside it.
+TerminalGraphics ask_graphics(TerminalInput& input) {
+    // tmux and screen pass kitty's query on nowhere, and would take it for
+    // a title.
+    const bool tmux = inside_tmux();
+    const TerminalAnswers answers = input.ask(STDOUT_FILENO, answer_bound, !tmux);
+    return terminal_graphics(answers, tmux, tmux ? ask_tmux() : std::nullopt);
+}
 
 // Whether `a` and `b` are the same terminal.
 bool same_terminal(int a, int b) {
@@ -31,7 +47,7 @@ bool same_terminal(int a, int b) {
 
 std::vector<std::string> TerminalDisplay::notices() const {
     std::vector<std::string> said;
-    for (const std::string* notice : {&session_.notice(), &picture_.notice()}) {
+    for (const std::string* notice : {&session_.notice(), &picture_.notice(), &graphics_.notice}) {
         if (!notice->empty()) said.push_back(*notice);
     }
     return said;
@@ -48,12 +64,26 @@ void TerminalDisplay::say_gone() const {
 }
 
 TerminalDisplay::TerminalDisplay(StandardOutput& output, PictureForm form, Colours colours)
-    : output_(output), text_(session_.utf8(), colours), picture_(session_.utf8(), form, colours) {
+    : output_(output),
+      graphics_(ask_graphics(session_.input())),
+      text_(session_.utf8(), colours),
+      picture_(session_.utf8(), form, colours, graphics_) {
     output_.hold();
+}
+
+TerminalDisplay::~TerminalDisplay() {
+    remove_picture();
+}
+
+void TerminalDisplay::remove_picture() {
+    if (!picture_shown_) return;
+    write_all(STDOUT_FILENO, picture_.removal());
+    picture_shown_ = false;
 }
 
 void TerminalDisplay::show(const pc::VideoAdapter& video, bool, bool changed) {
     if (!video.graphics()) {
+        remove_picture();
         composed_.clear();
         text_.draw(video);
         return;
@@ -66,14 +96,17 @@ void TerminalDisplay::show(const pc::VideoAdapter& video, bool, bool changed) {
     curs_set(0);
     // A terminal that has gone takes nothing: the wait for keys ends the run.
     write_all(STDOUT_FILENO, composed_);
+    picture_shown_ = true;
     text_.invalidate();
 }
 
 DisplayEvents TerminalDisplay::wait(Clock::time_point until, bool, KeyQueue& typed) {
     DisplayEvents events;
     for (;;) {
-        pollfd fds[] = {{signals_.fd(), POLLIN, 0}, {input_.fd(), POLLIN, 0}};
-        const int ready = poll(fds, 2, milliseconds_until(until));
+        // The keys typed while the terminal was asked wait in the second.
+        pollfd fds[] = {
+            {signals_.fd(), POLLIN, 0}, {input_.fd(), POLLIN, 0}, {input_.keys_fd(), POLLIN, 0}};
+        const int ready = poll(fds, 3, milliseconds_until(until));
         if (ready < 0) {
             if (errno == EINTR) continue;
             throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
@@ -99,7 +132,7 @@ DisplayEvents TerminalDisplay::wait(Clock::time_point until, bool, KeyQueue& typ
             // the first key typed would come in the other mode's sequences.
             if (resumed) input_.resume(typed);
         }
-        if (fds[1].revents != 0 && !input_.read(typed)) {
+        if ((fds[1].revents != 0 || fds[2].revents != 0) && !input_.read(typed)) {
             // The terminal has gone. The controlling terminal's end is a
             // hang-up, whose SIGHUP may come a moment after.
             if (controlling_) {

@@ -27,9 +27,14 @@ class TerminalDisplay final : public InteractiveDisplay {
     // long as the terminal is drawn on.
     explicit TerminalDisplay(StandardOutput& output, PictureForm form = PictureForm::best,
                              Colours colours = Colours::automatic);
+    // Takes the last picture off the screen, where it would stay.
+    ~TerminalDisplay() override;
+    TerminalDisplay(const TerminalDisplay&) = delete;
+    TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
     // What the person should be told of how the terminal is drawn: the
-    // stand-in for a type terminfo does not know, the colours chosen.
+    // stand-in for a type terminfo does not know, the colours chosen, how
+    // tmux would pass the picture on.
     std::vector<std::string> notices() const;
 
     // The terminal blinks its own cursor.
@@ -44,6 +49,8 @@ class TerminalDisplay final : public InteractiveDisplay {
     // Tells the person that the controlling terminal has gone, where
     // standard error is elsewhere and can say it.
     void say_gone() const;
+    // Takes the picture shown last off the screen.
+    void remove_picture();
 
     StandardOutput& output_;
     // Before curses starts, which then leaves these signals alone.
@@ -52,9 +59,12 @@ class TerminalDisplay final : public InteractiveDisplay {
     // Whether the terminal is the session's controlling terminal, whose
     // end the kernel makes a hang-up.
     const bool controlling_ = tcgetsid(STDIN_FILENO) != -1;
-    KeyInput input_{STDIN_FILENO};
+    KeyInput input_{session_.input()};
+    // What the terminal shows, as it says when asked.
+    const TerminalGraphics graphics_;
     TextScreen text_;
     PicturePainter picture_;
+    bool picture_shown_ = false;
     // The picture as written for the terminal's size, composed once for
     // each frame and size.
     TerminalSize composed_size_;

@@ -84,7 +84,8 @@ CursesScreen::~CursesScreen() {
     delscreen(screen_);
 }
 
-TerminalSession::TerminalSession() : termios_(STDIN_FILENO) {}
+TerminalSession::TerminalSession()
+    : termios_(STDIN_FILENO), input_(STDIN_FILENO), screen_(stdout, input_.keys()) {}
 
 TerminalSize TerminalSession::size() const {
     TerminalSize size{COLS, LINES, 0, 0};

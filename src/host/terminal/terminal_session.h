@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "host/terminal/terminal_input.h"
+
 namespace host {
 
 // The terminal's size in character cells and, where it tells, in pixels.
@@ -46,7 +48,8 @@ class TermiosGuard {
     termios saved_;
 };
 
-// A curses screen on a terminal, standard input and output unless told:
+// A curses screen on a terminal, drawn on `out` (standard output unless
+// told), its keys read from `in` (standard input unless told):
 // the alternate screen, keys unechoed and unbuffered (signals still come
 // from the keyboard), output translated nowhere. Of the type TERM names
 // unless `type`, or of xterm's where terminfo does not know that type
@@ -76,6 +79,7 @@ class TerminalSession {
   public:
     TerminalSession();  // throws std::runtime_error
     bool utf8() const { return locale_.utf8(); }
+    TerminalInput& input() { return input_; }
     const std::string& notice() const { return screen_.notice(); }
     TerminalSize size() const;
     // Tells curses the size the terminal has now (after SIGWINCH).
@@ -85,6 +89,9 @@ class TerminalSession {
     // Set up in this order, handed back in the reverse.
     LocaleGuard locale_;
     TermiosGuard termios_;
+    // Curses reads the keys it decodes from here, and sets the terminal's
+    // modes on the one it draws on.
+    TerminalInput input_;
     CursesScreen screen_;
 };
 

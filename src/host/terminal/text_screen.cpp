@@ -25,18 +25,10 @@ int cursor_visibility(pc::VideoAdapter::CursorShape shape) {
     return shape.end - shape.start >= 8 ? 2 : 1;
 }
 
-// The most the text screen shows of `colours`.
-ColorDepth chosen_depth(Colours colours) {
-    switch (colours) {
-        case Colours::c16:
-            return ColorDepth::sixteen;
-        case Colours::c8:
-            return ColorDepth::eight;
-        case Colours::c2:
-            return ColorDepth::monochrome;
-        default:
-            return ColorDepth::xterm256;
-    }
+// The fewer of two numbers of colours: each of Colours's values after
+// full has fewer than the one before.
+Colours fewer(Colours a, Colours b) {
+    return std::max(a, b);
 }
 
 // Whether the PC's last row holds nothing to show: blanks of one
@@ -78,15 +70,15 @@ std::string enlarge_request(int columns) {
 
 TextScreen::TextScreen(bool utf8, Colours colours) : utf8_(utf8) {
     if (!has_colors() || start_color() != OK) return;
-    depth_ = std::min(color_depth(COLORS, COLOR_PAIRS), chosen_depth(colours));
-    if (depth_ == ColorDepth::monochrome) return;
+    colours_ = fewer(curses_colours(COLORS, COLOR_PAIRS), colours);
+    if (colours_ == Colours::c2) return;
     for (int attribute = 0; attribute < 0x80; ++attribute) {
-        const CellStyle style = cell_style(static_cast<BYTE>(attribute), depth_);
+        const CellStyle style = cell_style(static_cast<BYTE>(attribute), colours_);
         if (style.pair != 0) init_pair(style.pair, style.foreground, style.background);
     }
     // What the screen does not cover is black, whatever the terminal's own
     // background.
-    const CellStyle around = cell_style(request_attribute, depth_);
+    const CellStyle around = cell_style(request_attribute, colours_);
     bkgdset(static_cast<chtype>(' ') | COLOR_PAIR(around.pair));
 }
 
@@ -111,7 +103,7 @@ void TextScreen::draw(const pc::VideoAdapter& video) {
 void TextScreen::draw_cells(const pc::VideoAdapter& video, int rows) {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < pc::VideoAdapter::columns; ++column) {
-            const CellStyle style = cell_style(video.attribute(column, row), depth_);
+            const CellStyle style = cell_style(video.attribute(column, row), colours_);
             char32_t shown = render::cp437_shown(video.character(column, row));
             if (!utf8_ && shown >= 0x80) shown = U'?';
             const wchar_t text[] = {static_cast<wchar_t>(shown), L'\0'};
@@ -126,7 +118,7 @@ void TextScreen::draw_cells(const pc::VideoAdapter& video, int rows) {
 
 void TextScreen::draw_request() {
     const std::string request = enlarge_request(COLS);
-    const CellStyle style = cell_style(request_attribute, depth_);
+    const CellStyle style = cell_style(request_attribute, colours_);
     attr_set(emphasis(style), style.pair, nullptr);
     const int column = std::max(0, (COLS - static_cast<int>(request.size())) / 2);
     mvaddnstr(LINES / 2, column, request.c_str(), COLS);

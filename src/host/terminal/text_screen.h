@@ -27,7 +27,7 @@ class TextScreen {
     void draw_request();
 
     bool utf8_;
-    ColorDepth depth_ = ColorDepth::monochrome;
+    Colours colours_ = Colours::c2;
 };
 
 }  // namespace host
