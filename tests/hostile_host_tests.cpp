@@ -15,11 +15,14 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/common/unique_fd.h"
+#include "png_decode.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -266,6 +269,179 @@ TEST(Recorder, OnAFullDiskEndsWithStatusFourAndWholePairsOnly) {
     EXPECT_TRUE(r.err.starts_with("velmoq: cannot write " + rec.typed() + "/0")) << r.err;
     EXPECT_TRUE(r.err.ends_with(": No space left on device\n")) << r.err;
     EXPECT_GE(expect_whole_pairs(kept.path()), 1u);
+}
+
+// Checks that each screen of the recording in `dir` that has its JSON is
+// whole and one screen: its PNG is there and decodes, at the size the JSON
+// gives (a text screen's 720x400). A PNG without its JSON is a screen
+// not finished: at most `unfinished` of them. No other file is there, no
+// draft either. Returns how many screens have their JSON.
+std::size_t expect_finished_screens(const fs::path& dir, std::size_t unfinished) {
+    std::size_t screens = 0;
+    std::size_t pictures = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const fs::path name = entry.path().filename();
+        if (name.extension() == ".png") {
+            ++pictures;
+            continue;
+        }
+        if (name.extension() != ".json") {
+            ADD_FAILURE() << "not a recording's file: " << name;
+            continue;
+        }
+        ++screens;
+        fs::path picture = entry.path();
+        picture.replace_extension(".png");
+        if (!fs::exists(picture)) {
+            ADD_FAILURE() << name << " without its PNG";
+            continue;
+        }
+        try {
+            const auto screen = nlohmann::json::parse(slurp(entry.path()));
+            const std::pair<int, int> size =
+                screen.contains("text")
+                    ? std::pair(720, 400)
+                    : std::pair(screen["width"].get<int>(), screen["height"].get<int>());
+            const render::RgbImage image = decode_png(slurp(picture));
+            EXPECT_EQ(std::pair(image.width, image.height), size)
+                << name << " and its PNG are not one screen";
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << name << ": " << error.what();
+        }
+    }
+    EXPECT_LE(pictures - screens, unfinished) << "PNGs without their JSON in " << dir;
+    return screens;
+}
+
+// A recording folder `rec` made in a scratch folder, and a file elsewhere
+// for planted links to point at.
+struct RecordingBait {
+    RecordingBait() {
+        elsewhere.write("target", "the person's own");
+        fs::create_directory(rec);
+    }
+    fs::path target() const { return elsewhere.path() / "target"; }
+    // Whether the target is as it was, and alone in its folder.
+    bool untouched() const {
+        return slurp(target()) == "the person's own" &&
+               std::distance(fs::directory_iterator(elsewhere.path()), {}) == 1;
+    }
+
+    PictureFolder folder;
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    const fs::path rec = dir.path() / "rec";
+};
+
+// Links planted under the names the recorder would give its files, or
+// leave as drafts, and the folder itself as a link: the run is refused
+// before it starts, and no link's target is touched.
+TEST(Recorder, APlantedLinkIsRefusedAndItsTargetUntouched) {
+    for (const char* planted : {"0001.png", "0001.json", ".0001.png.part", ".0001.json.part", ""}) {
+        RecordingBait bait;
+        const fs::path& rec = bait.rec;
+        const std::string name = planted;
+        if (name.empty()) {
+            fs::remove(rec);
+            fs::create_directory_symlink(bait.elsewhere.path(), rec);
+        } else {
+            fs::create_symlink(bait.target(), rec / name);
+        }
+        const ProcessRun r = run_process(velmoq_command({"--display=headless", "--record",
+                                                         rec.string(), bait.folder.dir.typed()}),
+                                         std::string(1, esc));
+        EXPECT_EQ(r.status, 2) << planted;
+        EXPECT_EQ(r.err, name.empty() ? "velmoq: the recording folder " + rec.string() +
+                                            " is a symbolic link, which the recorder does not "
+                                            "follow\n"
+                                      : "velmoq: the recording folder " + rec.string() +
+                                            " already holds a recording (" + name +
+                                            "); record into an empty or new folder\n");
+        EXPECT_TRUE(bait.untouched()) << planted;
+    }
+}
+
+// A name taken by a link while the run goes on ends it with status 4 and
+// the reason; the link and its target stay as they were.
+TEST(Recorder, ANameTakenMeanwhileEndsTheRunWithStatusFour) {
+    PictureFolder folder;
+    ScratchDir rec;
+    RecordingBait bait;
+    LiveRun live(folder.dir, rec);
+    // The prompt, and the menu as the second screen.
+    EXPECT_TRUE(within_a_minute([&] { return shows_menu(rec.path()); }));
+    fs::create_symlink(bait.target(), rec.path() / "0003.png");
+    live.type(std::string(1, ret));
+    const ProcessRun ended = live.process().wait();
+    EXPECT_EQ(ended.status, 4);
+    EXPECT_EQ(ended.err,
+              "velmoq: cannot write " + (rec.path() / "0003.png").string() + ": File exists\n");
+    EXPECT_TRUE(fs::is_symlink(rec.path() / "0003.png"));
+    EXPECT_TRUE(bait.untouched());
+}
+
+// The recording folder renamed and replaced by a link while the run goes
+// on: the screens still go into the folder, never into the link's target.
+TEST(Recorder, AFolderReplacedByALinkMidRunKeepsItsScreens) {
+    RecordingBait bait;
+    const fs::path& rec = bait.rec;
+    StartedProcess run(
+        velmoq_command({"--display=headless", "--record", rec.string(), bait.folder.dir.typed()}),
+        std::string(2000, tab) + esc);
+    EXPECT_TRUE(within_a_minute([&] { return fs::exists(rec / "0003.json"); }));
+    fs::rename(rec, bait.dir.path() / "moved");
+    fs::create_directory_symlink(bait.elsewhere.path(), rec);
+    const ProcessRun ended = run.wait();
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_TRUE(bait.untouched());
+    EXPECT_GT(expect_finished_screens(bait.dir.path() / "moved", 0), 2000u);
+}
+
+// Two runs into one folder started at once, again and again: one is
+// refused before it starts, and the folder holds the other's screens
+// only: the menu's, or the picture's of the run that shows it.
+TEST(Recorder, OfTwoRunsIntoOneFolderOneIsRefused) {
+    PictureFolder folder;
+    for (int round = 0; round < 10; ++round) {
+        ScratchDir rec;
+        StartedProcess menu(
+            velmoq_command({"--display=headless", "--record", rec.typed(), folder.dir.typed()}),
+            std::string(40, tab) + esc);
+        StartedProcess picture(velmoq_command({"--display=headless", "--record", rec.typed(),
+                                               (folder.dir.path() / "pic.tga").string()}),
+                               std::string(" ") + esc);
+        const ProcessRun first = menu.wait();
+        const ProcessRun second = picture.wait();
+        const bool menu_ran = first.status == 0;
+        EXPECT_EQ(first.status + second.status, 2) << first.err << second.err;
+        const std::string refusal = menu_ran ? second.err : first.err;
+        EXPECT_TRUE(refusal == "velmoq: another run is recording into the recording folder " +
+                                   rec.typed() + "\n" ||
+                    refusal.starts_with("velmoq: the recording folder " + rec.typed() +
+                                        " already holds a recording"))
+            << refusal;
+        EXPECT_EQ(expect_finished_screens(rec.path(), 0), menu_ran ? 43u : 4u) << round;
+    }
+}
+
+// SIGKILL at random moments of a run that records screen after screen:
+// every screen with its JSON has its whole PNG, of its size; a PNG without
+// its JSON, the screen being written, is all it leaves besides.
+TEST(Recorder, SigkillLeavesFinishedScreensAndAtMostOneUnfinished) {
+    PictureFolder folder;
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 20; ++round) {
+        ScratchDir rec;
+        StartedProcess run(
+            velmoq_command({"--display=headless", "--record", rec.typed(), folder.dir.typed()}),
+            std::string(100000, tab));
+        EXPECT_TRUE(within_a_minute([&] { return fs::exists(rec.path() / "0001.json"); }));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution(0, 300000)(random)));
+        run.signal(SIGKILL);
+        EXPECT_EQ(run.wait().status, 128 + SIGKILL);
+        EXPECT_GE(expect_finished_screens(rec.path(), 1), 1u) << round;
+    }
 }
 
 // Each file of `dir` with its bytes and modification time.

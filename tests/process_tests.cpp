@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,31 +146,18 @@ TEST(Executable, HeadlessRunRecordsEachWaitAndEndsWithTheFarewell) {
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xE0", 8));  // 640x480
 }
 
-// A recorder that cannot write is a host failure: status 4 and a message
-// naming the file or folder and why, whether it fails at the start or on
-// the first screen. (Paths under a regular file or onto a directory fail
-// for root too.)
+// A recorder that cannot make its folder is a host failure: status 4 and a
+// message naming the folder and why (a path under a regular file fails for
+// root too). A name found taken at run time: the hostile host tests.
 TEST(Executable, ARecorderThatCannotWriteEndsWithStatusFour) {
     ScratchDir dir;
     dir.write("file", "");
-    // A folder in the way of the first screen's PNG, as it is written.
-    std::filesystem::create_directories(dir.path() / "rec" / ".0001.png.part");
-    const struct {
-        std::filesystem::path record;
-        std::string message;
-    } cases[] = {
-        {dir.path() / "file" / "rec", "velmoq: cannot make the recording folder " +
-                                          (dir.path() / "file" / "rec").string() +
-                                          ": Not a directory\n"},
-        {dir.path() / "rec", "velmoq: cannot write " + (dir.path() / "rec" / "0001.png").string() +
-                                 ": Is a directory\n"},
-    };
-    for (const auto& c : cases) {
-        Result r = velmoq({"--display=headless", "--record", c.record.string()}, "\r");
-        EXPECT_EQ(r.status, 4) << c.record;
-        EXPECT_EQ(r.err, c.message);
-        EXPECT_EQ(r.out, "");
-    }
+    const std::filesystem::path record = dir.path() / "file" / "rec";
+    Result r = velmoq({"--display=headless", "--record", record.string()}, "\r");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "velmoq: cannot make the recording folder " + record.string() +
+                         ": Not a directory\n");
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(Executable, AScriptThatRunsOutEndsWithStatusThree) {
@@ -377,13 +365,61 @@ TEST(Executable, TheDefaultFolderIsShownWhenNoOperandIsGiven) {
 // shows the menu. A file the menu would not list, or an operand that is
 // not there, ends at once with its reason and status 2.
 // A name from outside that holds an escape sequence (one that would set
-// the terminal's title) is said with its control characters as text.
-TEST(Executable, ControlCharactersInAnOperandAreShownAsText) {
+// the terminal's title) or a new line (one that would start a message of
+// its own) is said with its control characters as text, in one line, in
+// the messages of the operand, of the recorder and of the options.
+TEST(Executable, ControlCharactersInANameAreShownAsText) {
     ScratchDir dir;
-    const std::string name = "e\x1b]2;PWNED\x07";
-    Result r = velmoq({"--display=headless", dir.typed() + "/" + name}, "\x1b");
+    dir.write("file", "");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{dir.typed() + "/e\x1b]2;PWNED\x07"},
+         "velmoq: " + dir.typed() + "/e^[]2;PWNED^G: No such file or directory\n"},
+        {{dir.typed() + "/a\nvelmoq: forged\tb"},
+         "velmoq: " + dir.typed() + "/a^Jvelmoq: forged^Ib: No such file or directory\n"},
+        {{"--record", dir.typed() + "/file/a\nb"},
+         "velmoq: cannot make the recording folder " + dir.typed() +
+             "/file/a^Jb: Not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--display=headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = velmoq(args, "\x1b");
+        EXPECT_EQ(r.err, c.err);
+    }
+    Result bad = velmoq({"--display=a\nb"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.err.starts_with("velmoq: ") && bad.err.find("a^Jb") != std::string::npos &&
+                std::count(bad.err.begin(), bad.err.end(), '\n') == 3)
+        << bad.err;
+}
+
+// A picture in a folder that can be entered but not listed is refused
+// with the reason the folder gives. Root lists any folder: the run is then
+// made as nobody.
+TEST(Executable, APictureInAFolderThatCannotBeListedSaysWhy) {
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    fs::create_directory(dir.path() / "unlisted");
+    dir.write("unlisted/pic.tga", picture());
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(dir.path() / "unlisted",
+                    fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_exec);
+    fs::permissions(dir.path() / "unlisted" / "pic.tga", fs::perms::all);
+    std::vector<std::string> command = testing_support::velmoq_command(
+        {"--display=headless", (dir.path() / "unlisted" / "pic.tga").string()});
+    if (geteuid() == 0) {
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    const Result r = testing_support::run_process(command, "\x1b");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "velmoq: " + dir.typed() + "/e^[]2;PWNED^G: No such file or directory\n");
+    EXPECT_EQ(r.err, "velmoq: " + (dir.path() / "unlisted" / "pic.tga").string() +
+                         ": cannot list its folder " + (dir.path() / "unlisted").string() +
+                         ": Permission denied\n");
+    fs::permissions(dir.path() / "unlisted", fs::perms::owner_all);
 }
 
 TEST(Executable, APictureOperandIsShownFirst) {

@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
     host::ParsedOptions parsed = host::parse_options({argv + 1, argv + argc});
     if (!parsed.why_not.empty()) {
         const std::string_view usage = host::usage_text;
-        host::report(parsed.why_not + "\n" + std::string(usage.substr(0, usage.find('\n'))) +
-                     "\nTry 'velmoq --help'.");
+        host::report(parsed.why_not,
+                     std::string(usage.substr(0, usage.find('\n'))) + "\nTry 'velmoq --help'.");
         return host::exit_bad_options;
     }
     // The folder shown when none is given, as scripts/run names the samples.

@@ -267,6 +267,78 @@ def case_signal_at_the_picture(directory, velmoq):
         run.kill()
 
 
+def blocked_writing(pid):
+    """Whether the process is in a write(2), as it is on a full terminal."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            return f.read().split()[0] == "1"  # write, on x86-64
+    except (OSError, IndexError):
+        return False
+
+
+def end_stalled(run, sig, what):
+    """Once velmoq has stayed blocked writing to the terminal no one reads,
+    `sig` ends the run within two seconds, with its status, and the line
+    settings put back."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not (blocked_writing(run.pid) and time.sleep(0.3) is None and blocked_writing(run.pid)):
+        assert time.monotonic() < deadline, "the terminal never filled"
+        time.sleep(0.05)
+    signalled = time.monotonic()
+    os.kill(run.pid, sig)
+    while not run.ended():
+        assert time.monotonic() - signalled < 2, f"{what}, {sig.name}: still running after 2 s"
+        time.sleep(0.02)
+    assert run.status == 128 + sig, f"{what}, {sig.name}: status {run.status}"
+    assert termios.tcgetattr(run.master) == run.modes, "the terminal's settings were not put back"
+    print(f"{what}, {sig.name}: ended after {time.monotonic() - signalled:.2f} s")
+
+
+def stalled_reader_case(form):
+    """The terminal stops reading (a stalled link) as a picture of noise,
+    far more than it holds, is written to it: SIGTERM and SIGINT end the
+    run all the same."""
+    def case(directory, velmoq):
+        os.mkdir(os.path.join(directory, "noise"))
+        noise = os.urandom(640 * 480 * 3)
+        write_targa(os.path.join(directory, "noise", "noise.tga"), 640, 480,
+                    lambda x, y: noise[(y * 640 + x) * 3:(y * 640 + x) * 3 + 3])
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            run = PtyRun(velmoq, directory, environment("xterm-256color"), args=("--display=terminal", f"--format={form}"))
+            try:
+                run.wait_for(rb"\x1b\[\?1049h")
+                run.type(b"noise\r")
+                after = run.wait_for(rb"Current Path")
+                run.type(b"\r")
+                run.wait_for(rb"Header Description", after)
+                run.type(b" ")  # from here on nothing is read
+                end_stalled(run, sig, form)
+            finally:
+                run.kill()
+    return case
+
+
+def case_stalled_reader_text(directory, velmoq):
+    """The terminal stops reading at the menu and is resized again and
+    again: curses' redrawing of the text screen fills it, and a signal
+    ends the run all the same."""
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        run = PtyRun(velmoq, directory, environment("xterm-256color"))
+        try:
+            run.wait_for(rb"\x1b\[\?1049h")
+            run.type(b"pics\r")
+            run.wait_for(rb"Current Path")
+            columns, rows, width, height = SIZE
+            for i in range(60):  # from here on nothing is read
+                if blocked_writing(run.pid):
+                    break
+                fcntl.ioctl(run.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows + i % 2, columns, width, height))
+                time.sleep(0.05)
+            end_stalled(run, sig, "text")
+        finally:
+            run.kill()
+
+
 def terminal_closed_case(controlling, status, message):
     """The terminal goes away at the menu: as a hang-up where it is the
     controlling terminal (the kernel sends SIGHUP), else as a host failure."""
@@ -445,6 +517,10 @@ CASES = {
         adaptive_palette),
     "keys_during_the_wait_and_late_answers": case_keys_during_the_wait_and_late_answers,
     "sigterm_at_the_picture": case_signal_at_the_picture,
+    "stalled_reader_text": case_stalled_reader_text,
+    "stalled_reader_symbols": stalled_reader_case("symbols"),
+    "stalled_reader_sixels": stalled_reader_case("sixels"),
+    "stalled_reader_kitty": stalled_reader_case("kitty"),
     "terminal_closed": terminal_closed_case(True, 128 + signal.SIGHUP, "velmoq: the terminal has gone away"),
     "terminal_closed_not_controlling": terminal_closed_case(False, 4, "velmoq: the terminal has gone away"),
     "stale_display": stale_display_case,

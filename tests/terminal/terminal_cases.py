@@ -248,14 +248,16 @@ def case_farewell(pane, run, term):
 
 
 def case_too_small(pane, run, term):
-    pane.wait_for_text("Please enlarge the terminal to 80x25 (it is 60x20).")
+    pane.wait_for_text("Please enlarge the terminal to 80x24 (it is 60x20).")
     pane.resize(100, 30)
     start_up(pane)
     pane.type("pics")
     pane.keys("Enter")
     pane.wait_for_text(FOOTER, row=24)
     pane.resize(70, 24)
-    pane.wait_for_text("Please enlarge the terminal to 80x25 (it is 70x24).")
+    pane.wait_for_text("Please enlarge the terminal to 80x24 (it is 70x24).")
+    pane.resize(80, 23)
+    pane.wait_for_text("Please enlarge the terminal to 80x24 (it is 80x23).")
 
 
 def case_terminal_of_24_rows(pane, run, term):
@@ -271,7 +273,7 @@ def case_terminal_of_24_rows(pane, run, term):
     pane.resize(80, 25)
     pane.wait_for_text("  <ESC> to Cancel, any other Key to Display", row=18)
     pane.resize(40, 10)
-    rows = pane.wait_for_text("Please enlarge the terminal to 80x25.")
+    rows = pane.wait_for_text("Please enlarge the terminal to 80x24.")
     assert all(len(r.rstrip()) <= 40 for r in rows), rows
     pane.resize(80, 24)
     pane.wait_for_text("  <ESC> to Cancel, any other Key to Display", row=18)

@@ -37,6 +37,7 @@ TEXT_MODE = 0x03
 CELL = (9, 16)  # a VGA's text cells: the recorded text screen is 720x400
 WAIT_SECONDS = 15
 PROMPT_END_SECONDS = 5  # how soon velmoq ends once its display has gone
+SIGNAL_END_SECONDS = 3  # how soon it ends after a signal, whatever the display does
 # How far a channel may be off where the window scales by a linear step:
 # renderers round the blend a little differently.
 LINEAR_TOLERANCE = 8
@@ -130,6 +131,11 @@ class Signal:
 @dataclass
 class KillServer:
     """The X server goes away under the window."""
+
+
+@dataclass
+class StopServer:
+    """The X server stops answering (SIGSTOP), as one whose link stalls."""
 
 
 @dataclass
@@ -337,6 +343,19 @@ SCENARIOS = {
         4,
         error="velmoq: the window's display has gone away (the X server :",
     ),
+    # An X server that stops answering holds the window's every call: a
+    # signal ends the run all the same, within a second or two.
+    "sigterm_with_the_server_stopped": Scenario(
+        [START, *OPEN_MENU, Expect("menu", MENU), StopServer(), Sleep(0.5), Signal(signal.SIGTERM)],
+        128 + signal.SIGTERM,
+        error="velmoq: the window's display does not answer",
+    ),
+    "sigint_with_the_server_stopped_at_picture": Scenario(
+        [START, *OPEN_MENU, Expect("menu", MENU), Keys(("Tab", "Tab", "Tab", "Return")), HEADER, Keys(("space",)),
+         Expect("800x600 picture", (mode(0x113),)), StopServer(), Sleep(0.5), Signal(signal.SIGINT)],
+        128 + signal.SIGINT,
+        error="velmoq: the window's display does not answer",
+    ),
     "display_lost_at_picture": Scenario(
         [START, *OPEN_MENU, Expect("menu", MENU), Keys(("Tab", "Tab", "Tab", "Return")), HEADER, Keys(("space",)),
          Expect("800x600 picture", (mode(0x113),)), KillServer()],
@@ -442,6 +461,7 @@ class XServer:
 
     def close(self):
         self.process.terminate()
+        self.process.send_signal(signal.SIGCONT)  # one stopped takes it only then
         self.process.wait(timeout=10)
 
 
@@ -534,6 +554,7 @@ class Session:
         self.last_record = 0
         self.screen = None  # the last expected screen: its picture and JSON
         self.server_killed = None  # when the X server was killed
+        self.signalled = None  # when the last signal was sent
 
     def xdotool(self, *args):
         run = subprocess.run(
@@ -745,6 +766,9 @@ class Session:
             self.check_window_fills(step.name, step.box)
         elif isinstance(step, Signal):
             self.process.send_signal(step.number)
+            self.signalled = time.monotonic()
+        elif isinstance(step, StopServer):
+            self.x.process.send_signal(signal.SIGSTOP)
         elif isinstance(step, KillServer):
             self.x.kill()
             self.server_killed = time.monotonic()
@@ -758,6 +782,8 @@ class Session:
             raise Failure("velmoq did not end")
         if self.server_killed is not None and time.monotonic() - self.server_killed > PROMPT_END_SECONDS:
             raise Failure(f"velmoq took more than {PROMPT_END_SECONDS} s to end after its display went away")
+        if self.signalled is not None and time.monotonic() - self.signalled > SIGNAL_END_SECONDS:
+            raise Failure(f"velmoq took more than {SIGNAL_END_SECONDS} s to end after the signal")
         if self.process.returncode != scenario.status:
             raise Failure(f"exit status {self.process.returncode}, expected {scenario.status}: {self.errors()}")
         self.stdout.seek(0)

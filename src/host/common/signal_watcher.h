@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -36,8 +37,19 @@ class SignalWatcher {
     // The signals that came since the last call, in order.
     std::vector<int> take();
 
+    // From now on, an ending signal puts a sink that takes every write
+    // (/dev/null) in place of `fd`: a write blocked on it, as on a terminal
+    // whose reader has stopped, goes on into the sink and comes back, and
+    // so do the later ones. Throws std::runtime_error when there is no sink.
+    void divert_on_end(int fd);
+    // Puts the descriptor diverted back in place of the sink, if it takes
+    // writes again within `wait`; whether it is in place now.
+    bool take_back(std::chrono::milliseconds wait);
+
   private:
     Pipe pipe_;
+    UniqueFd diverted_;  // a copy of the descriptor diverted
+    UniqueFd sink_;
     std::vector<std::pair<int, struct sigaction>> previous_;
 };
 

@@ -37,13 +37,13 @@ std::size_t printable_sequence(std::string_view text) {
 
 }  // namespace
 
-std::string visible(std::string_view text) {
+std::string visible(std::string_view text, Lines lines) {
     std::string shown;
     shown.reserve(text.size());
     while (!text.empty()) {
         const auto c = static_cast<unsigned char>(text.front());
         std::size_t taken = 1;
-        if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F)) {
+        if ((lines == Lines::kept && (c == '\n' || c == '\t')) || (c >= 0x20 && c < 0x7F)) {
             shown += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
             shown += '^';

@@ -43,5 +43,12 @@ TEST(VisibleText, ShowsWhatATerminalWouldActOnAndKeepsTheRest) {
     }
 }
 
+// In a message, a name's new line would start a line of its own, that
+// could pass for another message: every C0 control is shown there.
+TEST(VisibleText, InAMessageShowsNewLinesAndTabsToo) {
+    EXPECT_EQ(visible("a\nvelmoq: forged\tb\r\x1b", Lines::shown), "a^Jvelmoq: forged^Ib^M^[");
+    EXPECT_EQ(visible("a\nb", Lines::kept), "a\nb");
+}
+
 }  // namespace
 }  // namespace host

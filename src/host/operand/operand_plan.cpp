@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,12 +53,28 @@ bool same_folder(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-OperandPlan not_listed(const std::string& operand) {
-    return refused(operand, std::string("the menu lists only files named ") + TGA_FILES +
-                                ", and no hidden ones");
-}
-
 constexpr char operands_taken[] = "velmoq takes one folder, or pictures of one folder";
+
+// Why the menu, whose search of `folder` kept its listing in `listings`,
+// does not list the file `name` there.
+std::string why_not_listed(pc::dos::Listings& listings, const std::string& folder,
+                           const std::string& name) {
+    const std::shared_ptr<const pc::dos::Listing> listing = listings.of(folder);
+    if (listing->error() != 0) {
+        return "cannot list its folder " + folder + ": " + std::strerror(listing->error());
+    }
+    std::size_t index = 0;
+    while (index < listing->size() && listing->real_name(index) != name) ++index;
+    if (index < listing->size() &&
+        pc::dos::Wildcard(TGA_FILES).matches(listing->short_name(index))) {
+        // Listed under a name the menu shows, but not a file when looked at.
+        return "not a regular file";
+    }
+    if (index == listing->size() && !name.starts_with('.')) {
+        return std::strerror(ENOENT);  // gone since it was looked at
+    }
+    return std::string("the menu lists only files named ") + TGA_FILES + ", and no hidden ones";
+}
 
 }  // namespace
 
@@ -67,7 +85,17 @@ void OperandPlan::mount(pc::Machine& machine) const {
 
 OperandPlan plan_operand(const std::string& operand) {
     struct stat status;
-    if (::stat(operand.c_str(), &status) != 0) return refused(operand, std::strerror(errno));
+    if (::stat(operand.c_str(), &status) != 0) {
+        const int error = errno;
+        // Its folder is mounted, and its files opened, by their paths.
+        if (error == ENAMETOOLONG) {
+            return refused(operand, std::string(std::strerror(error)) + " (a path may be " +
+                                        std::to_string(PATH_MAX - 1) +
+                                        " bytes long, each name in it " + std::to_string(NAME_MAX) +
+                                        ")");
+        }
+        return refused(operand, std::strerror(error));
+    }
     const std::string drive_root = std::string{operand_drive} + ":\\";
     OperandPlan plan;
     type(plan.keys, drive_root);
@@ -88,7 +116,7 @@ OperandPlan plan_operand(const std::string& operand) {
     std::size_t index = 0;
     std::optional<pc::dos::FoundFile> found;
     while ((found = search.next()) && found->real_name != file.name) ++index;
-    if (!found) return not_listed(operand);
+    if (!found) return refused(operand, why_not_listed(plan.listings, plan.folder, file.name));
     if (index >= MAX_FILES) {
         return refused(operand, "the menu lists only the first " + std::to_string(MAX_FILES) +
                                     " pictures of a folder, and this is number " +
@@ -127,7 +155,9 @@ OperandPlan plan_operands(const std::vector<std::string>& operands) {
                            "in another folder than " + operands.front() + ": " + operands_taken);
         }
         if (!S_ISREG(status.st_mode)) return refused(operand, "not a regular file");
-        if (!pictures.contains(file.name)) return not_listed(operand);
+        if (!pictures.contains(file.name)) {
+            return refused(operand, why_not_listed(first.listings, first.folder, file.name));
+        }
     }
     return first;
 }

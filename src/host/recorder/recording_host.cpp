@@ -1,5 +1,9 @@
 #include "host/recorder/recording_host.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,10 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "host/common/host_failure.h"
+#include "host/common/write_all.h"
 #include "host/recorder/snapshot.h"
 #include "host/render/screen_png.h"
 #include "pc/hardware/keyboard.h"
@@ -40,62 +46,123 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void cannot_write(const fs::path& path, int error) {
-    throw HostFailure("cannot write " + path.string() + ": " + std::strerror(error));
+#ifdef __EMSCRIPTEN__
+// The page's file system is the page's alone, shared with no other run, and
+// knows neither locks nor a rename that keeps what is there.
+bool lock_folder(int) {
+    return true;
+}
+bool rename_unless_taken(int folder, const char* from, const char* to) {
+    return renameat(folder, from, folder, to) == 0;
+}
+#else
+// Locks the folder open as `folder` for as long as it is open; false when
+// that fails (EWOULDBLOCK: another run holds it).
+bool lock_folder(int folder) {
+    return flock(folder, LOCK_EX | LOCK_NB) == 0;
+}
+// Gives the file `from` of `folder` the name `to` there, unless that is
+// taken.
+bool rename_unless_taken(int folder, const char* from, const char* to) {
+    return renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0;
+}
+#endif
+
+// Whether `text` is four or more decimal digits.
+bool number(std::string_view text) {
+    return text.size() >= 4 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Writes `bytes` as the whole of the file at `path`, or throws with the
-// name `shown`.
-void write_file(const fs::path& path, const std::string& bytes, const fs::path& shown) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) cannot_write(shown, errno);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        cannot_write(shown, errno);
+// Whether `name` is one the recorder gives a file: NNNN.json or NNNN.png,
+// or a draft of one, .NNNN.json.* or .NNNN.png.* (one a killed run left).
+bool recorded_name(std::string_view name) {
+    if (name.starts_with('.')) {
+        name.remove_prefix(1);
+        const std::size_t draft = name.find('.', name.find('.') + 1);
+        if (draft == std::string_view::npos) return false;
+        name = name.substr(0, draft);
     }
-    // What is still buffered may fail only as the file is closed (a full disk).
-    if (std::fclose(file.release()) != 0) cannot_write(shown, errno);
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view extension = name.substr(dot);
+    return number(name.substr(0, dot)) && (extension == ".json" || extension == ".png");
 }
 
-// Writes `bytes` as the file `name` in `dir` through a temporary file
-// beside it, renamed into place once whole; the temporary file is removed
-// when that fails. Its dot-name is no recording's.
-void write_whole(const fs::path& dir, const std::string& name, const std::string& bytes) {
-    const fs::path path = dir / name;
-    const fs::path part = dir / ("." + name + ".part");
-    try {
-        write_file(part, bytes, path);
-        if (std::rename(part.c_str(), path.c_str()) != 0) cannot_write(path, errno);
-    } catch (const HostFailure&) {
-        unlink(part.c_str());  // a file only, never a folder of that name
-        throw;
+// The first name, in byte order, of a recording's file that the folder
+// open as `folder` holds; throws `unreadable` with the reason when it
+// cannot be read.
+std::optional<std::string> held_recording(int folder, const std::string& unreadable) {
+    // A description of its own, which closedir closes.
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const dir = listed < 0 ? nullptr : fdopendir(listed);
+    if (dir == nullptr) {
+        const int error = errno;
+        if (listed >= 0) close(listed);
+        throw HostFailure(unreadable + std::strerror(error));
     }
-}
-
-// Whether `name` is one a recording's file has: NNNN.json or NNNN.png.
-bool recorded_name(const fs::path& name) {
-    const std::string stem = name.stem().string();
-    return (name.extension() == ".json" || name.extension() == ".png") && stem.size() >= 4 &&
-           std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The first file, by name, of a recording that `dir` holds.
-std::optional<fs::path> held_recording(const fs::path& dir) {
-    std::optional<fs::path> first;
-    std::error_code error;
-    for (fs::directory_iterator entry(dir, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const fs::path name = entry->path().filename();
+    const std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, closedir);
+    std::optional<std::string> first;
+    errno = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
         if (recorded_name(name) && (!first || name < *first)) first = name;
     }
-    if (error) {
-        throw HostFailure("cannot read the recording folder " + dir.string() + ": " +
-                          error.message());
-    }
+    if (errno != 0) throw HostFailure(unreadable + std::strerror(errno));
     return first;
+}
+
+// The folder at `dir`, made when it is not there, open for the run: never
+// through a link as its last part.
+UniqueFd open_folder(const fs::path& dir) {
+    const std::string named = "the recording folder " + dir.string();
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error && error != std::errc::file_exists) {
+        throw HostFailure("cannot make " + named + ": " + error.message());
+    }
+    UniqueFd folder(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) {
+        const int reason = errno;
+        struct stat status;
+        if (lstat(dir.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            throw RefusedOptions(named + " is a symbolic link, which the recorder does not follow");
+        }
+        throw HostFailure("cannot open " + named + ": " + std::strerror(reason));
+    }
+    // Held until the run ends, with the descriptor.
+    if (!lock_folder(folder.get())) {
+        if (errno == EWOULDBLOCK) {
+            throw RefusedOptions("another run is recording into " + named);
+        }
+        throw HostFailure("cannot lock " + named + ": " + std::strerror(errno));
+    }
+    if (const std::optional<std::string> held =
+            held_recording(folder.get(), "cannot read " + named + ": ")) {
+        throw RefusedOptions(named + " already holds a recording (" + *held +
+                             "); record into an empty or new folder");
+    }
+    return folder;
+}
+
+// Whether unnamed files can be made in the folder open as `folder`, and
+// named through /proc/self/fd (which takes no privilege, unlike AT_EMPTY_PATH).
+bool takes_unnamed_files(int folder) {
+    const UniqueFd probe(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+    return probe && access("/proc/self/fd", X_OK) == 0;
+}
+
+// Twelve letters and digits no one can guess, for a draft's name.
+std::string unguessable() {
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[12];
+    const UniqueFd random(open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+    if (!random || read(random.get(), bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) {
+        throw HostFailure(std::string("cannot name a draft: ") + std::strerror(errno));
+    }
+    std::string text;
+    for (unsigned char byte : bytes) text += alphabet[byte % (sizeof alphabet - 1)];
+    return text;
 }
 
 // The console font, or why there is none.
@@ -107,34 +174,64 @@ const render::Font& console_font(render::ConsoleFont& font) {
 
 }  // namespace
 
-DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir, render::ConsoleFont& font)
-    : dir_(std::move(dir)), font_(console_font(font)) {
-    std::error_code error;
-    std::filesystem::create_directories(dir_, error);
-    if (!error && !std::filesystem::is_directory(dir_, error)) {
-        error = std::make_error_code(std::errc::not_a_directory);
+DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir, render::ConsoleFont& font,
+                                     Drafts drafts)
+    : dir_(std::move(dir)),
+      folder_(open_folder(dir_)),
+      font_(console_font(font)),
+      unnamed_(drafts == Drafts::unnamed_where_possible && takes_unnamed_files(folder_.get())) {}
+
+void DirectoryRecorder::cannot_write(const std::string& name, int error) const {
+    throw HostFailure("cannot write " + (dir_ / name).string() + ": " + std::strerror(error));
+}
+
+ino_t DirectoryRecorder::write_new(const std::string& name, const std::string& bytes) {
+    const int folder = folder_.get();
+    std::string draft;  // its name while it is written, when it has one
+    UniqueFd file;
+    if (unnamed_) {
+        file.reset(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+    } else {
+        draft = "." + name + "." + unguessable();
+        file.reset(openat(folder, draft.c_str(),
+                          O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0644));
     }
-    if (error) {
-        throw HostFailure("cannot make the recording folder " + dir_.string() + ": " +
-                          error.message());
+    if (!file) cannot_write(name, errno);
+    struct stat status;
+    if (!write_all(file.get(), bytes) || fstat(file.get(), &status) != 0) {
+        const int error = errno;
+        if (!draft.empty()) unlinkat(folder, draft.c_str(), 0);
+        cannot_write(name, error);
     }
-    if (const std::optional<fs::path> held = held_recording(dir_)) {
-        throw RefusedOptions("the recording folder " + dir_.string() +
-                             " already holds a recording (" + held->string() +
-                             "); record into an empty or new folder");
+    // Neither takes a name that is taken, whatever it is.
+    const bool named =
+        unnamed_ ? linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file.get())).c_str(), folder,
+                          name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                 : rename_unless_taken(folder, draft.c_str(), name.c_str());
+    if (!named) {
+        const int error = errno;
+        if (!draft.empty()) unlinkat(folder, draft.c_str(), 0);
+        cannot_write(name, error);
     }
+    return status.st_ino;
 }
 
 void DirectoryRecorder::operator()(const pc::VideoAdapter& video) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%04u", ++count_);
-    const std::string base = name;
+    char number[16];
+    std::snprintf(number, sizeof number, "%04u", ++count_);
+    const std::string png = std::string(number) + ".png";
 
-    write_whole(dir_, base + ".png", render::screen_png(video, font_));
+    const ino_t picture = write_new(png, render::screen_png(video, font_));
     try {
-        write_whole(dir_, base + ".json", to_json(take_snapshot(video)));
+        write_new(std::string(number) + ".json", to_json(take_snapshot(video)));
     } catch (const HostFailure&) {
-        unlink((dir_ / (base + ".png")).c_str());  // no picture without its screen
+        // No picture without its screen, but only while the name is still
+        // the file written.
+        struct stat status;
+        if (fstatat(folder_.get(), png.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            status.st_ino == picture) {
+            unlinkat(folder_.get(), png.c_str(), 0);
+        }
         throw;
     }
 }

@@ -69,9 +69,17 @@ TerminalDisplay::TerminalDisplay(StandardOutput& output, PictureForm form, Colou
       text_(session_.utf8(), colours),
       picture_(session_.utf8(), form, colours, graphics_) {
     output_.hold();
+    // A terminal that stops reading (a stalled link) would hold a write,
+    // curses' or the picture's, for as long as it reads nothing: an ending
+    // signal sends the rest nowhere, so that the run ends.
+    signals_.divert_on_end(STDOUT_FILENO);
 }
 
 TerminalDisplay::~TerminalDisplay() {
+    // The terminal is handed back in its first state where it reads again
+    // by then; else what is written goes nowhere, and only its line
+    // settings are put back.
+    signals_.take_back(std::chrono::milliseconds(500));
     remove_picture();
 }
 

@@ -27,7 +27,8 @@ class TerminalDisplay final : public InteractiveDisplay {
     // long as the terminal is drawn on.
     explicit TerminalDisplay(StandardOutput& output, PictureForm form = PictureForm::best,
                              Colours colours = Colours::automatic);
-    // Takes the last picture off the screen, where it would stay.
+    // Takes the last picture off the screen, where it would stay, and
+    // hands the terminal back (see divert_on_end).
     ~TerminalDisplay() override;
     TerminalDisplay(const TerminalDisplay&) = delete;
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;

@@ -50,10 +50,11 @@ bool last_row_blank(const pc::VideoAdapter& video) {
 }
 
 // The longest of the requests for a larger terminal that fits `columns`,
-// cut to them when none does.
+// cut to them when none does. It asks for a row less than the PC has,
+// which is all the program's screens need.
 std::string enlarge_request(int columns) {
-    const std::string wanted =
-        std::to_string(pc::VideoAdapter::columns) + "x" + std::to_string(pc::VideoAdapter::rows);
+    const std::string wanted = std::to_string(pc::VideoAdapter::columns) + "x" +
+                               std::to_string(pc::VideoAdapter::rows - 1);
     const std::string forms[] = {
         "Please enlarge the terminal to " + wanted + " (it is " + std::to_string(COLS) + "x" +
             std::to_string(LINES) + ").",

@@ -33,7 +33,8 @@ WindowDisplay::WindowDisplay(const DisplaySettings& settings, const render::Font
       dropped_(settings.dropped),
       monitor_(settings.scale, settings.window_systems),
       signal_event_(register_signal_event()),
-      relay_(signals_, [type = signal_event_](int signal) {
+      relay_(signals_, [this, type = signal_event_](int signal) {
+          if (const std::optional<int> status = ending_status(signal)) deadline_.start(*status);
           SDL_Event event{};
           event.type = type;
           event.user.code = signal;

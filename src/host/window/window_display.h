@@ -11,6 +11,7 @@
 #include "host/common/signal_watcher.h"
 #include "host/common/standard_output.h"
 #include "host/render/font.h"
+#include "host/window/ending_deadline.h"
 #include "host/window/monitor.h"
 #include "host/window/signal_relay.h"
 #include "pc/dos/file_log.h"
@@ -47,6 +48,8 @@ class WindowDisplay final : public InteractiveDisplay {
     const pc::VideoAdapter* shown_ = nullptr;  // the screen last shown, for F12
     std::function<bool(const std::vector<std::string>&)> dropped_;
     std::vector<std::string> drop_;  // the files of the drop under way
+    // Outlives SDL, whose shutting down may wait for the server too.
+    EndingDeadline deadline_{std::chrono::milliseconds(1500)};
     Monitor monitor_;
     Uint32 signal_event_;
     SignalRelay relay_;  // stopped before SDL is shut down
