@@ -10,6 +10,7 @@
 
 #include "host/common/host_failure.h"
 #include "host/common/unique_fd.h"
+#include "host/common/write_all.h"
 
 namespace host {
 
@@ -64,15 +65,10 @@ fs::path write_new_file(const fs::path& folder, const std::string& name, const s
         const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!fd && errno == EEXIST) continue;
         if (!fd) throw HostFailure("cannot write " + path.string() + ": " + std::strerror(errno));
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t wrote = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote < 0) {
-                const int why = errno;
-                ::unlink(path.c_str());
-                throw HostFailure("cannot write " + path.string() + ": " + std::strerror(why));
-            }
-            done += static_cast<std::size_t>(wrote);
+        if (!write_all(fd.get(), bytes)) {
+            const int why = errno;
+            ::unlink(path.c_str());  // none of a picture rather than a part
+            throw HostFailure("cannot write " + path.string() + ": " + std::strerror(why));
         }
         return path;
     }
