@@ -55,7 +55,9 @@ int scale_from_resources(std::string_view resources) {
         if (line.starts_with(name)) {
             const std::string value(line.substr(name.size()));
             const double dpi = std::strtod(value.c_str(), nullptr);
-            return std::max(1, static_cast<int>(std::lround(dpi / plain_dpi)));
+            if (!(dpi > plain_dpi)) return 1;  // not larger, or not a number
+            // No display draws more than 16 times as large.
+            return static_cast<int>(std::lround(std::min(dpi, 16 * plain_dpi) / plain_dpi));
         }
         start = end + 1;
     }

@@ -18,6 +18,8 @@ TEST(X11Desktop, ScaleFromXftDpi) {
         {"Xft.dpi:\t288\n", 3},
         {"Xft.dpi:\t0\n", 1},
         {"Xft.dpi:\tlots\n", 1},
+        {"Xft.dpi:\t1e300\n", 16},
+        {"Xft.dpi:\tnan\n", 1},
         {"XXft.dpi:\t192\n", 1},
     };
     for (const auto& c : cases)
