@@ -2,11 +2,13 @@
 """Measures the web page's first visit in headless chromium, served by the
 page's own server: the bytes transferred (compressed, as on the wire)
 until the start-up screen; the time from the navigation to the start-up
-screen painted beside a page that loads the same WebAssembly and draws
-one blank screen, each visit with a fresh profile (nothing cached), the
-two served alike and interleaved, the median of their ratios; and how
-long opening the samples folder takes, from RETURN after `samples` at the
-prompt to its menu shown, the samples fetched meanwhile.
+screen painted beside a page that loads the same WebAssembly as the page
+does (compiled while it streams in, from the first script, the module's
+JavaScript beside it) and draws one blank screen, each visit with a fresh
+profile (nothing cached), the two served alike and interleaved, the
+median of their ratios; and how long opening the samples folder takes,
+from RETURN after `samples` at the prompt to its menu shown, the samples
+listed meanwhile.
 
 usage: first_screen.py [PAGE_DIR [RUNS]]   (default build-web/page, 5 runs;
 scripts/serve --build builds the page)"""
@@ -27,8 +29,8 @@ IDLE = ("velmoqPage.state.waiting === 'key' &&"
 
 
 def visit(page_dir):
-    """Bytes until the start-up screen, bytes of the samples, and the
-    milliseconds opening them took."""
+    """Bytes until the start-up screen, bytes fetched for the samples'
+    menu, and the milliseconds opening it took."""
     with devtools.Browser(page_dir) as browser:
         # The samples counted as they come over the network, not as the
         # service worker (registered after the start-up screen) hands
@@ -39,29 +41,44 @@ def visit(page_dir):
         for key in "samples\r":
             browser.wait_for(IDLE)
             browser.press(key)
-        browser.wait_for(f"{IDLE} && velmoqPage.samples.filled")
+        browser.wait_for(f"{IDLE} && velmoqPage.samples.listed")
         opened = browser.evaluate("velmoqPage.state.frame.shownAt - velmoqPage.keys.lastTypedAt")
         total = sum(size or 0 for _, size in browser.requests())
         return first, total - first, opened
 
 
-# A page with the page's own module that shows one blank screen as soon as
-# the module is ready, and nothing else: the least a first screen costs.
-# Both pages mark their first screen in the browser's timings the same way,
-# at the animation frame after it is drawn, which paints it.
+# A page with the page's own module, loaded as the page loads it (the
+# WebAssembly fetched and compiled from the first script, the module's
+# JavaScript async beside it), that shows one blank screen as soon as the
+# module is ready, and nothing else: the least a first screen costs. Both
+# pages mark their first screen in the browser's timings the same way, at
+# the animation frame after it is drawn, which paints it.
 BLANK_PAGE = """<!doctype html>
-<canvas id="monitor" width="720" height="400"></canvas>
+<html lang="en">
+<head>
+<meta charset="utf-8">
 <script>
-var Module = {
-  print() {}, printErr() {},
-  onRuntimeInitialized() {
-    const context = document.getElementById('monitor').getContext('2d');
-    context.fillRect(0, 0, 720, 400);
-    requestAnimationFrame(() => performance.mark('first screen'));
-  },
-};
+{
+  const compiled = WebAssembly.compileStreaming(fetch('velmoq.wasm'));
+  window.Module = {
+    instantiateWasm(imports, receive) {
+      compiled.then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance));
+      return {};
+    },
+    print() {}, printErr() {},
+    onRuntimeInitialized() {
+      const context = document.getElementById('monitor').getContext('2d');
+      context.fillRect(0, 0, 720, 400);
+      requestAnimationFrame(() => performance.mark('first screen'));
+    },
+  };
+}
 </script>
-<script src="velmoq.js"></script>
+<script async src="velmoq.js"></script>
+</head>
+<body><canvas id="monitor" width="720" height="400"></canvas></body>
+</html>
 """
 FIRST_SCREEN = "performance.getEntriesByName('first screen')[0]?.startTime"
 
@@ -94,7 +111,7 @@ def main():
     first, samples, _ = visits[0]
     opened = [v[2] for v in visits]
     print(f"transferred until the start-up screen: {first / 1024:.1f} KiB")
-    print(f"transferred for the samples, when opened: {samples / 1024:.1f} KiB")
+    print(f"transferred for the samples' menu: {samples / 1024:.1f} KiB")
     print(f"RETURN after 'samples' to its menu, {runs} visits: median "
           f"{statistics.median(opened):.0f} ms, max {max(opened):.0f} ms")
     with tempfile.TemporaryDirectory(prefix="velmoq-blank-") as scratch:
@@ -110,7 +127,7 @@ def main():
     least = statistics.median(t[1] for t in times)
     ratio = statistics.median(t[0] / t[1] for t in times)
     print(f"first screen: {page:.0f} ms | {ratio:.2f} x a page that loads the same WebAssembly"
-          f" and draws one blank screen ({least:.0f} ms) | target at most 1.5 x")
+          f" as the page does and draws one blank screen ({least:.0f} ms) | target at most 1.3 x")
 
 
 if __name__ == "__main__":

@@ -42,6 +42,7 @@ NAMED_KEYS = {
     "ArrowDown": ("ArrowDown", "ArrowDown", 40, None),
     "F1": ("F1", "F1", 112, None),
     "F5": ("F5", "F5", 116, None),
+    "F6": ("F6", "F6", 117, None),
     "F10": ("F10", "F10", 121, None),
 }
 SHIFT = 8  # the protocol's modifier bit
@@ -126,7 +127,8 @@ class Browser(BrowserRun):
     window of `width` x `height` CSS pixels, `scale` device pixels to one;
     with `phone`, as a phone's touch screen of that size shows it."""
 
-    def __init__(self, page_dir, query="", width=1100, height=1000, scale=1, phone=False):
+    def __init__(self, page_dir, query="", width=1100, height=1000, scale=1, phone=False,
+                 downloads=None):
         self.server = serve.start(page_dir)
         self.profile = tempfile.mkdtemp(prefix="velmoq-chromium-")
         self.log_path = os.path.join(self.profile, "stderr.log")
@@ -149,6 +151,11 @@ class Browser(BrowserRun):
             self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
                       deviceScaleFactor=scale, mobile=True)
             self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        if downloads:
+            # Each download a file named by its GUID in `downloads`.
+            self.send("Browser.setDownloadBehavior", behavior="allowAndName",
+                      downloadPath=downloads, eventsEnabled=True)
+            self.downloads = downloads
         self.url = serve.url(self.server) + query
         self.send("Page.navigate", url=self.url)
 
@@ -293,6 +300,43 @@ class Browser(BrowserRun):
     def insert_text(self, text):
         """Text typed as a screen's keyboard types it, into the focused element."""
         self.send("Input.insertText", text=text)
+
+    def accessible(self, selector):
+        """The role and name a screen reader is told of an element."""
+        root = self.send("DOM.getDocument", depth=0)["root"]["nodeId"]
+        node = self.send("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        self.send("Accessibility.enable")
+        ax = self.send("Accessibility.getPartialAXTree", nodeId=node,
+                       fetchRelatives=False)["nodes"][0]
+        return ax.get("role", {}).get("value"), ax.get("name", {}).get("value")
+
+    def intercept_file_choosers(self):
+        """File choosers the page opens are not shown but counted
+        (file_choosers())."""
+        self.send("Page.setInterceptFileChooserDialog", enabled=True)
+
+    def file_choosers(self):
+        self.evaluate("0")  # takes in the events that came before
+        return sum(event.get("method") == "Page.fileChooserOpened" for event in self.events)
+
+    def downloaded(self, timeout=10):
+        """The next download the page makes (the Browser's `downloads`),
+        once complete, as (the name it suggests, the path of its file), or
+        None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.evaluate("0")  # takes in the events that came before
+            for i, event in enumerate(self.events):
+                if event.get("method") != "Browser.downloadProgress" or \
+                        event["params"]["state"] != "completed":
+                    continue
+                guid = event["params"]["guid"]
+                del self.events[i]
+                return next(e["params"]["suggestedFilename"] for e in self.events
+                            if e.get("method") == "Browser.downloadWillBegin" and
+                            e["params"]["guid"] == guid), os.path.join(self.downloads, guid)
+            time.sleep(0.05)
+        return None
 
     def set_files(self, selector, paths):
         """Sets a file input's files, as choosing them in its dialog does."""

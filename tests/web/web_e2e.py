@@ -16,6 +16,7 @@ import base64
 import gzip
 import io
 import json
+import math
 import os
 import re
 import shutil
@@ -69,7 +70,8 @@ def check(condition, message):
 class Recording:
     """The native build's run of `keys` in `workdir`, with `operand` when
     given: its screens (RGB images), JSON files, standard output and
-    standard error."""
+    standard error. `waited_on` are the screens the program waits on for a
+    key typed: with an operand, the keys typed for it pass the prompt."""
 
     def __init__(self, velmoq, workdir, keys, operand=None):
         scratch = tempfile.mkdtemp(prefix="velmoq-web-native-")
@@ -89,6 +91,7 @@ class Recording:
             self.screens = [Image.open(os.path.join(record, n + ".png")).convert("RGB")
                             for n in names]
             self.json = [open(os.path.join(record, n + ".json"), "rb").read() for n in names]
+            self.waited_on = self.screens[1:] if operand else self.screens
         finally:
             shutil.rmtree(scratch)
 
@@ -201,32 +204,38 @@ class Page:
         return screens, pauses, slowest
 
     def load_folder(self, path, timeout=120):
-        """Chooses `path` in the folder input; returns the folder to type."""
+        """Chooses `path` in the folder input; returns the folder in the PC
+        that the run it starts opens."""
         return self.copy_in(lambda: self.browser.set_files("#folder", [path]), timeout)
 
     def drop(self, paths, timeout=120):
-        """Drops files or folders on the page; returns the folder to type."""
+        """Drops files or folders on the page; returns the folder in the PC
+        that the run it starts opens."""
         return self.copy_in(lambda: self.browser.drop(paths), timeout)
 
     def copy_in(self, give, timeout):
-        before = self.state()["folder"]
+        before = self.state()
         give()
-        return self.browser.wait_for(
-            f"velmoqPage.state.folder !== {json.dumps(before)} && velmoqPage.state.folder",
-            timeout, "the files to be copied in")
+        folder = self.browser.wait_for(
+            f"velmoqPage.state.folder !== {json.dumps(before['folder'])} &&"
+            " velmoqPage.state.folder", timeout, "the files to be copied in")
+        self.browser.wait_for(f"velmoqPage.state.runs > {before['runs']}", 10,
+                              "the run that opens them")
+        return folder
 
 
 def compare_screens(recording, screens, monitor_checks=()):
     problems = []
-    if len(screens) != len(recording.screens):
+    wanted = recording.waited_on
+    if len(screens) != len(wanted):
         problems.append(f"the page waited on {len(screens)} screens, the recorder recorded "
-                        f"{len(recording.screens)}")
-    for i, (got, want) in enumerate(zip(screens, recording.screens)):
+                        f"{len(wanted)} to wait on")
+    for i, (got, want) in enumerate(zip(screens, wanted)):
         d = difference(f"screen {i + 1}", got, want)
         if d:
             problems.append(d)
     for i, monitor in monitor_checks:
-        d = monitor_difference(f"screen {i + 1} on the monitor", recording.screens[i], monitor)
+        d = monitor_difference(f"screen {i + 1} on the monitor", wanted[i], monitor)
         if d:
             problems.append(d)
     check(not problems, "\n".join(problems))
@@ -263,8 +272,9 @@ def write_tga(path, width, height, seed):
 # -- scenarios ----------------------------------------------------------------
 
 def browse(velmoq, page_dir, scratch):
-    """Loads a folder, walks the menu with TAB and Shift-TAB, opens pictures
-    of 640x480 and 800x600, one too big (its message for 3 seconds, in real
+    """Loads a folder, which opens by itself as `velmoq DIR` opens it, the
+    menu first; walks the menu with TAB and Shift-TAB, opens pictures of
+    640x480 and 800x600, one too big (its message for 3 seconds, in real
     time), and leaves with ESC; with ?record, the page's own recorder
     writes what the native one writes."""
     pictures = os.path.join(scratch, "pictures")
@@ -275,18 +285,25 @@ def browse(velmoq, page_dir, scratch):
         shutil.copy(os.path.join(SAMPLES, sample), os.path.join(pictures, name))
     # The menu comes back with its first file highlighted: BARS640, GRAD800,
     # HI15, MYPICT~1, WIDE801, _BERST~1.
-    keys = (typed("pictures\r") + ["\r", " ", " "] + ["\t", "\r", " ", " "] +
+    keys = (["\r", " ", " "] + ["\t", "\r", " ", " "] +
             ["\t", "\t", "\t", "\t", SHIFT_TAB, "\t", "\r", " "] +
             ["\t", "\t", "\t", "\t", "\t", "\r", " ", " ", "\x1b"])
-    recording = Recording(velmoq, scratch, keys)
+    recording = Recording(velmoq, scratch, keys, pictures)
     with devtools.Browser(page_dir, query="?record") as browser:
         page = Page(browser)
+        notice = browser.evaluate("(() => { const p = document.getElementById('recording');"
+                                  " return !p.hidden && p.textContent; })()")
+        check(notice and "/record " in notice and "grows" in notice,
+              f"the page does not say that the recording grows: {notice!r}")
         check(page.load_folder(pictures) == "pictures", "the first folder is not 'pictures'")
+        state = page.state()
+        check(state["operand"] == "/pictures" and state["record"] == "/record2",
+              f"the run starts with {state['operand']}, recording into {state['record']}")
         monitors = []
 
         def on_screen(index, frame, monitor):
             # Once in each mode: text, 640x480 and 800x600.
-            if frame.size not in [recording.screens[i].size for i, _ in monitors]:
+            if frame.size not in [recording.waited_on[i].size for i, _ in monitors]:
                 monitors.append((index, monitor))
 
         screens, pauses, _ = page.run_keys(keys, on_screen)
@@ -295,7 +312,7 @@ def browse(velmoq, page_dir, scratch):
         check(len(pauses) == 1 and pauses[0] > 2.5,
               f"the too-big file's message was not shown for 3 s: pauses {pauses}")
 
-        compare_recorded(browser, "/record", recording)
+        compare_recorded(browser, "/record2", recording)
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
@@ -306,9 +323,10 @@ def sample_request(url):
 
 def light_start(velmoq, page_dir, scratch):
     """The start-up screen comes after at most 300 KB transferred, the
-    page's server sending it compressed, and without a sample: those are
-    fetched when the program first reads its samples folder, and then the
-    menu and a picture of them are as on Linux."""
+    page's server sending it compressed, and without a sample: the samples'
+    names and sizes are fetched when the program first reads its samples
+    folder, a sample's bytes when it opens that one alone, and the menu and
+    a picture of them are as on Linux."""
     keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
     recording = Recording(velmoq, os.path.dirname(velmoq), keys)
     with devtools.Browser(page_dir) as browser:
@@ -330,19 +348,30 @@ def light_start(velmoq, page_dir, scratch):
               f"{transferred} bytes transferred before the start-up screen: {requests}")
         samples = [url for url, _ in requests if sample_request(url)]
         check(not samples, f"samples fetched before they were asked for: {samples}")
-        compare_screens(recording, page.run_keys(keys)[0])
-        fetched = [url for url, _ in browser.requests()
-                   if urllib.parse.urlsplit(url).path.startswith("/samples/")]
-        check(len(fetched) == len(os.listdir(SAMPLES)) and
-              browser.evaluate("velmoqPage.samples.fetched") == len(fetched),
-              f"{len(fetched)} samples fetched of {len(os.listdir(SAMPLES))}")
+        check(browser.evaluate("document.getElementById('recording').hidden"),
+              "the page says it records, though not asked to")
+        at_menu = []
+
+        def on_screen(index, frame, monitor):
+            if index == len("samples\r"):
+                at_menu.extend(urllib.parse.urlsplit(url).path for url, _ in browser.requests()
+                               if sample_request(url))
+
+        compare_screens(recording, page.run_keys(keys, on_screen)[0])
+        check(at_menu == ["/samples.json"], f"for the samples' menu the page fetched {at_menu}")
+        fetched = [urllib.parse.urlsplit(url).path for url, _ in browser.requests()
+                   if sample_request(url)]
+        check(fetched == ["/samples.json", "/samples/bars640.tga"] and
+              browser.evaluate("velmoqPage.samples.fetched") == 1,
+              f"for the menu and a picture the page fetched {fetched}")
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
 # Accept-Encoding headers, and the coding the page's server answers them
 # with (None: the file as it is).
 TAKEN_CODINGS = [("gzip, deflate, br, zstd", "br"), ("gzip, deflate", "gzip"),
-                 ("br;q=0, gzip", "gzip"), ("BR;Q=0.5", "br"), ("gzip;q=0, *", "br"),
+                 ("br;q=0, gzip", "gzip"), ("br;Q=0, gzip", "gzip"), ("BR ; Q=0", None),
+                 ("BR;Q=0.5", "br"), ("gzip;q=0, *", "br"),
                  ("*;q=0, gzip", "gzip"), ("br;q=0, gzip;q=0", None), ("identity", None),
                  ("", None), (None, None)]
 
@@ -550,11 +579,11 @@ def bad_input(velmoq, page_dir, scratch):
     for name, data in files.items():
         with open(os.path.join(pictures, name), "wb") as f:
             f.write(data)
-    keys = typed("pictures\r")
+    keys = []
     for _ in files:
         keys += ["\r", " ", " ", "\t"]
     keys += ["\x1b"]
-    recording = Recording(velmoq, scratch, keys)
+    recording = Recording(velmoq, scratch, keys, pictures)
     with devtools.Browser(page_dir) as browser:
         page = Page(browser)
         page.drop([os.path.join(pictures, name) for name in files])
@@ -575,8 +604,8 @@ def many_files(velmoq, page_dir, scratch):
     for i in range(1000):
         write_tga(os.path.join(pictures, f"p{i:04d}.tga"), 4, 3, i)
         write_tga(os.path.join(pictures, f"A long name {i:04d}.tga"), 3, 2, i + 1000)
-    keys = typed("pictures\r") + ["\t", "\t", "\t", SHIFT_TAB, "\r", " ", " ", "\x1b"]
-    recording = Recording(velmoq, scratch, keys)
+    keys = ["\t", "\t", "\t", SHIFT_TAB, "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, scratch, keys, pictures)
     with devtools.Browser(page_dir) as browser:
         page = Page(browser)
         browser.set_files("#folder", [pictures])
@@ -588,6 +617,7 @@ def many_files(velmoq, page_dir, scratch):
             time.sleep(0.05)
         status = browser.evaluate("document.getElementById('pictures-status').textContent")
         check(status.startswith("2000 files copied"), f"the page says: {status}")
+        browser.wait_for("velmoqPage.state.runs === 2", 10, "the run that opens the folder")
         check(slowest < FROZEN, f"the page took {slowest:.2f} s to answer while copying")
         compare_screens(recording, page.run_keys(keys)[0])
         check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
@@ -749,18 +779,24 @@ CONTROLLED = ("navigator.serviceWorker.ready.then(() =>"
 CACHES = "caches.keys()"
 
 
-def kept_offline(browser, page_dir, recording, keys):
-    """Checks that the page `browser` opened has a service worker of the
-    build in `page_dir` controlling it, with that build's cache alone, and
-    runs `keys` as `recording` did, which fetches the samples."""
-    page = Page(browser)
+def kept_offline(browser, page_dir):
+    """Checks that the page `browser` opened, which has only shown its
+    start-up screen, has a service worker of the build in `page_dir`
+    controlling it, with that build's cache alone, which holds the samples
+    too though the page never fetched one."""
+    Page(browser).settled()
     with open(os.path.join(page_dir, "service_worker.js")) as f:
         version = re.search(r"const version = '(\w+)'", f.read()).group(1)
     check(browser.wait_for(CONTROLLED, 30, "the service worker to control the page"),
           "no service worker controls the page")
     check(browser.evaluate(CACHES) == [f"velmoq-{version}"],
           f"the caches are {browser.evaluate(CACHES)}, not velmoq-{version}")
-    compare_screens(recording, page.run_keys(keys)[0])
+    cached = browser.evaluate(
+        f"caches.open('velmoq-{version}').then((cache) => cache.keys()).then((requests) =>"
+        " requests.map((request) => new URL(request.url).pathname)"
+        ".filter((path) => path.startsWith('/samples')).sort())")
+    want = ["/samples.json"] + sorted(f"/samples/{name}" for name in os.listdir(SAMPLES))
+    check(cached == want, f"the cache holds {cached}, not {want}")
     check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
 
 
@@ -799,9 +835,9 @@ NETWORK_PROBE = ("fetch('not-cached.txt').then((response) => `answered ${respons
 
 
 def offline(velmoq, page_dir, scratch):
-    """A page opened once starts again offline, from its service worker's
-    cache, compressed as it was sent: the start-up screen, the samples once
-    fetched and a picture of them as on Linux, with the network taken away
+    """A page opened once, only its start-up screen shown, starts again
+    offline, from its service worker's cache, compressed as it was sent:
+    the start-up screen, the samples and a picture of them as on Linux, with the network taken away
     by DevTools' emulation (from the page and its worker) and with its
     server gone. A new build replaces the cached one on the next visit, its
     cache alone kept, and is shown on the visit after."""
@@ -810,7 +846,7 @@ def offline(velmoq, page_dir, scratch):
     page_copy = os.path.join(scratch, "page")
     shutil.copytree(page_dir, page_copy)
     with devtools.Browser(page_copy) as browser:
-        kept_offline(browser, page_dir, recording, keys)
+        kept_offline(browser, page_dir)
 
         browser.emulate_offline(True)
         check(browser.evaluate(NETWORK_PROBE) == "failed", "the network is still there")
@@ -835,6 +871,215 @@ def offline(velmoq, page_dir, scratch):
         check(d is None, d)
 
 
+# Where each element is in the window, [left, top, right, bottom], and how
+# the page is scrolled; null for an element not shown.
+PLACES = ("(() => { const place = (e) => { const r = e.getBoundingClientRect();"
+          " return r.width ? [r.left, r.top, r.right, r.bottom] : null; };"
+          " const $ = (s) => document.querySelector(s);"
+          " return {window: [innerWidth, innerHeight, scrollX, scrollY],"
+          " monitor: place($('#monitor')), help: place($('#monitor-help')),"
+          " keys: Array.from(document.querySelectorAll('#touch-keys button'), place)}; })()")
+# Window sizes: a phone upright and held sideways, a laptop's screen.
+LAYOUTS = [(390, 844, True), (844, 390, True), (1280, 800, False)]
+
+
+def whole_in_window(browser, size, problems, phone):
+    """Checks that the monitor, large, 4:3, with the line beside it, and on
+    a phone its keys, are whole in the window, the page not scrolled."""
+    places = browser.evaluate(PLACES)
+    width, height, scroll_x, scroll_y = places["window"]
+    name = f"at {size[0]}x{size[1]}"
+    if (scroll_x, scroll_y) != (0, 0):
+        problems.append(f"{name} the page is scrolled to {scroll_x}, {scroll_y}")
+    shown = {"the monitor": places["monitor"], "the line beside it": places["help"]}
+    if phone:
+        if not places["keys"] or None in places["keys"]:
+            problems.append(f"{name} the keys are not shown: {places['keys']}")
+        shown.update({f"key {i + 1}": box for i, box in enumerate(places["keys"]) if box})
+    for what, box in shown.items():
+        if not box or box[0] < 0 or box[1] < 0 or box[2] > width or box[3] > height:
+            problems.append(f"{name} {what} is not whole in the {width}x{height} window: {box}")
+    left, top, right, bottom = places["monitor"]
+    if abs((right - left) * 3 - (bottom - top) * 4) > 4:
+        problems.append(f"{name} the monitor is {right - left}x{bottom - top}, not 4:3")
+    if max((right - left) / width, (bottom - top) / height) < 0.6:
+        problems.append(f"{name} the monitor is small: {right - left}x{bottom - top}")
+
+
+def layout(velmoq, page_dir, scratch):
+    """On a phone upright and held sideways, and on a laptop's screen, the
+    monitor is whole in the window without scrolling, as large as fits,
+    with the line beside it and a phone's keys."""
+    problems = []
+    for width, height, phone in LAYOUTS:
+        with devtools.Browser(page_dir, width=width, height=height, phone=phone) as browser:
+            # The page has the whole window, as a phone's does: the
+            # window's own bars take none of it.
+            browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                         deviceScaleFactor=1, mobile=phone)
+            Page(browser).settled()
+            whole_in_window(browser, (width, height), problems, phone)
+            browser.screenshot(os.path.join(scratch, f"{width}x{height}.png"))
+    check(not problems, "\n".join(problems))
+
+
+def firefox_layout(velmoq, page_dir, scratch):
+    """In headless Firefox too, at the same sizes, the monitor is whole in
+    the window, as large as fits, with the line beside it."""
+    problems = []
+    for width, height, _ in LAYOUTS:
+        with bidi.Browser(page_dir, width=width, height=height) as browser:
+            Page(browser).settled()
+            whole_in_window(browser, (width, height), problems, False)
+            browser.screenshot(os.path.join(scratch, f"{width}x{height}.png"))
+    check(not problems, "\n".join(problems))
+
+
+def png_chunks(data):
+    """The chunks of a PNG file: (type, data) in order."""
+    chunks, at = [], 8
+    while at < len(data):
+        size = int.from_bytes(data[at:at + 4], "big")
+        chunks.append((data[at + 4:at + 8].decode("latin-1"), data[at + 8:at + 8 + size]))
+        at += 12 + size
+    return chunks
+
+
+def without_chunk(data, kind):
+    """A PNG file without its chunks of type `kind`."""
+    out, at = data[:8], 8
+    while at < len(data):
+        size = int.from_bytes(data[at:at + 4], "big")
+        if data[at + 4:at + 8] != kind.encode():
+            out += data[at:at + 12 + size]
+        at += 12 + size
+    return out
+
+
+def save_screen(velmoq, page_dir, scratch):
+    """The page's button downloads the screen shown as a PNG file named for
+    the moment: the page's recorder's PNG of that screen (the native
+    recorder's pixels), with a pHYs chunk that shows it at 4:3, for the
+    header screen and for a picture of 640x480."""
+    saved_screens(velmoq, page_dir, scratch, devtools.Browser)
+
+
+def firefox_save_screen(velmoq, page_dir, scratch):
+    """In headless Firefox too, the page's button downloads the screen
+    shown (save_screen)."""
+    saved_screens(velmoq, page_dir, scratch, bidi.Browser)
+
+
+def saved_screens(velmoq, page_dir, scratch, browser_class):
+    keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
+    recording = Recording(velmoq, os.path.dirname(velmoq), keys)
+    picture = next(i for i, screen in enumerate(recording.screens) if screen.size == (640, 480))
+    saved = {picture - 1, picture}
+    downloads = os.path.join(scratch, "downloads")
+    os.makedirs(downloads)
+    with browser_class(page_dir, query="?record", downloads=downloads) as browser:
+        page = Page(browser)
+        problems = []
+
+        def on_screen(index, frame, monitor):
+            if index not in saved:
+                return
+            browser.click("#save-screen")
+            download = browser.downloaded()
+            check(download, f"screen {index + 1}: nothing downloaded")
+            check(browser.evaluate(FOCUSED) == "monitor", "the monitor lost the focus")
+            name, path = download
+            if not re.fullmatch(r"velmoq-\d{8}-\d{6}(\(\d+\))?\.png", name):
+                problems.append(f"screen {index + 1} was downloaded as {name!r}")
+            with open(path, "rb") as f:
+                data = f.read()
+            phys = [body for kind, body in png_chunks(data) if kind == "pHYs"]
+            # Pixels per unit across and down that show the screen at 4:3.
+            width, height = recording.screens[index].size
+            x, y = (3 * width // math.gcd(3 * width, 4 * height),
+                    4 * height // math.gcd(3 * width, 4 * height))
+            want = x.to_bytes(4, "big") + y.to_bytes(4, "big") + b"\0"
+            if phys != [want]:
+                problems.append(f"screen {index + 1}: pHYs {phys}, not {want}")
+            recorded = browser.evaluate(
+                "(() => { const names = Module.FS.readdir('/record').filter((n) =>"
+                " n.endsWith('.png')).sort();"
+                f" return Array.from(Module.FS.readFile('/record/' + names[{index}])); }})()")
+            if without_chunk(data, "pHYs") != bytes(recorded):
+                problems.append(f"screen {index + 1}: the file is not the recorder's PNG")
+            d = difference(f"screen {index + 1} downloaded",
+                           Image.open(io.BytesIO(data)).convert("RGB"), recording.screens[index])
+            if d:
+                problems.append(d)
+
+        compare_screens(recording, page.run_keys(keys, on_screen)[0])
+        check(not problems, "\n".join(problems))
+        check(browser.evaluate("document.getElementById('save-screen').disabled"),
+              "the button saves a screen after the run ended")
+        check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+FOCUSED = "document.activeElement.id"
+CHOOSERS = [("#choose-folder", "Choose a folder"), ("#choose-picture", "Choose a picture")]
+
+
+def keyboard_way(browser):
+    """The monitor keeps TAB for the PC; F6, which the page names beside
+    it, leaves it for the file choosers, buttons before it in the Tab
+    order, from which TAB goes on to the monitor."""
+    page = Page(browser)
+    page.settled()
+    check(browser.evaluate(FOCUSED) == "monitor", "the monitor has no focus at the start")
+    help_text = browser.evaluate(
+        "document.getElementById(document.getElementById('monitor')"
+        ".getAttribute('aria-describedby')).textContent")
+    check("F6" in help_text and "TAB" in help_text, f"beside the monitor: {help_text!r}")
+    typed_before = browser.evaluate("velmoqPage.keys.typed")
+    page.press("\t")
+    check(browser.evaluate(FOCUSED) == "monitor", "TAB left the monitor")
+    check(browser.evaluate("velmoqPage.keys.typed") == typed_before + 1, "the PC had no TAB")
+    page.press("F6")
+    check(browser.evaluate(FOCUSED) == "choose-folder",
+          f"F6 moved the focus to {browser.evaluate(FOCUSED)!r}, not the folder chooser")
+    check(browser.evaluate("velmoqPage.keys.typed") == typed_before + 1, "the PC had the F6")
+    order = []
+    for _ in range(3):
+        page.press("\t")
+        order.append(browser.evaluate(FOCUSED))
+    check(order == ["choose-picture", "save-screen", "monitor"],
+          f"TAB from the folder chooser goes to {order}")
+    for selector, name in CHOOSERS:
+        check(browser.evaluate(f"document.querySelector('{selector}').tagName") == "BUTTON" and
+              browser.evaluate(f"document.querySelector('{selector}').textContent") == name,
+              f"{selector} is no button named {name!r}")
+    check(not browser.page_errors(), f"page errors: {browser.page_errors()}")
+
+
+def keyboard(velmoq, page_dir, scratch):
+    """The keyboard's way round the page (keyboard_way); a screen reader is
+    told the choosers are buttons, by their names, and each opens its file
+    chooser from the keyboard."""
+    with devtools.Browser(page_dir) as browser:
+        keyboard_way(browser)
+        browser.intercept_file_choosers()
+        for opened, (selector, name) in enumerate(CHOOSERS, 1):
+            told = browser.accessible(selector)
+            check(told == ("button", name), f"a screen reader is told {told} of {selector}")
+            browser.evaluate(f"document.querySelector('{selector}').focus()")
+            browser.press("\r")
+            deadline = time.monotonic() + 5
+            while browser.file_choosers() < opened and time.monotonic() < deadline:
+                time.sleep(0.05)
+            check(browser.file_choosers() == opened, f"RETURN on {selector} opened no chooser")
+
+
+def firefox_keyboard(velmoq, page_dir, scratch):
+    """In headless Firefox too, the keyboard's way round the page
+    (keyboard_way)."""
+    with bidi.Browser(page_dir) as browser:
+        keyboard_way(browser)
+
+
 def firefox_smoke(velmoq, page_dir, scratch):
     """In headless Firefox too the start-up screen, the samples' menu and a
     picture of them are as on Linux, pixel for pixel."""
@@ -850,14 +1095,15 @@ def firefox_smoke(velmoq, page_dir, scratch):
 
 def firefox_offline(velmoq, page_dir, scratch):
     """In headless Firefox too the page's service worker registers and
-    caches the build, and with the server gone (Firefox's network
-    emulation leaves the worker its network) the page starts again from
-    that cache: the start-up screen, the samples' menu and a picture of
-    them as on Linux."""
+    caches the build, the samples too, once the start-up screen is shown,
+    and with the server gone (Firefox's network emulation leaves the
+    worker its network) the page starts again from that cache: the
+    start-up screen, the samples' menu and a picture of them as on
+    Linux."""
     keys = typed("samples\r") + ["\t", "\r", " ", " ", "\x1b"]
     recording = Recording(velmoq, os.path.dirname(velmoq), keys)
     with bidi.Browser(page_dir) as browser:
-        kept_offline(browser, page_dir, recording, keys)
+        kept_offline(browser, page_dir)
         browser.stop_serving()
         check(browser.evaluate(NETWORK_PROBE) == "failed", "the server is still there")
         starts_again(browser, recording, keys, "with the server gone")
@@ -866,9 +1112,12 @@ def firefox_offline(velmoq, page_dir, scratch):
 SCENARIOS = {f.__name__: f for f in (browse, light_start, compression, ends_in_place,
                                      screen_text, touch, bad_input, many_files,
                                      end_and_restart, dense_screen, typed_ahead, picture_first,
-                                     offline, firefox_smoke, firefox_offline)}
+                                     offline, keyboard, layout, save_screen, firefox_smoke,
+                                     firefox_offline, firefox_keyboard, firefox_layout,
+                                     firefox_save_screen)}
 # Those run in Firefox; the others in chromium.
-IN_FIREFOX = {"firefox_smoke", "firefox_offline"}
+IN_FIREFOX = {"firefox_smoke", "firefox_offline", "firefox_keyboard", "firefox_layout",
+              "firefox_save_screen"}
 
 
 def build_page(build_dir):

@@ -17,8 +17,8 @@
 
 #include "host/common/host_failure.h"
 #include "host/common/write_all.h"
+#include "host/recorder/screen_png.h"
 #include "host/recorder/snapshot.h"
-#include "host/render/screen_png.h"
 #include "pc/hardware/keyboard.h"
 
 namespace host {
@@ -221,7 +221,7 @@ void DirectoryRecorder::operator()(const pc::VideoAdapter& video) {
     std::snprintf(number, sizeof number, "%04u", ++count_);
     const std::string png = std::string(number) + ".png";
 
-    const ino_t picture = write_new(png, render::screen_png(video, font_));
+    const ino_t picture = write_new(png, screen_png(video, font_));
     try {
         write_new(std::string(number) + ".json", to_json(take_snapshot(video)));
     } catch (const HostFailure&) {

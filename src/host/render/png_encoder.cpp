@@ -135,8 +135,7 @@ void append_chunk(std::string& file, const char (&type)[5], const std::string& d
                                      file.size() - start}));
 }
 
-std::string encode(const PngLayout& image, const PngCompression& compression,
-                   std::optional<PixelAspect> aspect = {}) {
+std::string encode(const PngLayout& image, const PngCompression& compression) {
     std::string header;
     append_u32(header, static_cast<std::uint32_t>(image.width));
     append_u32(header, static_cast<std::uint32_t>(image.rows.height()));
@@ -153,25 +152,9 @@ std::string encode(const PngLayout& image, const PngCompression& compression,
         }
         append_chunk(file, "PLTE", colours);
     }
-    if (aspect) {
-        std::string physical;
-        append_u32(physical, aspect->across);
-        append_u32(physical, aspect->down);
-        physical += '\0';  // no unit: the ratio alone
-        append_chunk(file, "pHYs", physical);
-    }
     append_chunk(file, "IDAT", compressed_rows(image.rows, compression));
     append_chunk(file, "IEND", {});
     return file;
-}
-
-PngLayout rgb_layout(const RgbImage& image) {
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
-    return {colour_rgb,
-            8,
-            {},
-            image.width,
-            PngRows(image.width, image.height, 8, 3, image.pixels.data(), stride)};
 }
 
 // Strips of 256 KB: a thread for each, up to one a processor.
@@ -219,24 +202,42 @@ std::vector<std::uint8_t> PngRows::filtered(int first, int end, PngFilter filter
     return out;
 }
 
-PixelAspect four_by_three(int width, int height) {
-    // A pixel is 4/width wide and 3/height high: its pixels a unit go as
-    // 3 * width across to 4 * height down.
-    const std::uint32_t across = 3u * static_cast<std::uint32_t>(width);
-    const std::uint32_t down = 4u * static_cast<std::uint32_t>(height);
-    const std::uint32_t common = std::max(1u, std::gcd(across, down));
-    return {across / common, down / common};
-}
-
-std::string encode_png(const RgbImage& image, std::optional<PixelAspect> aspect) {
-    return encode(rgb_layout(image), fast, aspect);
+std::string encode_png(const RgbImage& image) {
+    return encode_png(image, fast);
 }
 
 std::string encode_png(const RgbImage& image, const PngCompression& compression) {
-    return encode(rgb_layout(image), compression);
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
+    return encode({colour_rgb,
+                   8,
+                   {},
+                   image.width,
+                   PngRows(image.width, image.height, 8, 3, image.pixels.data(), stride)},
+                  compression);
 }
 
-std::string encode_png(const IndexedImage& image, std::optional<PixelAspect> aspect) {
+PixelAspect aspect_at_4_3(int width, int height) {
+    // Shown at 4:3 when width / x : height / y = 4 : 3.
+    const auto x = static_cast<std::uint32_t>(width) * 3;
+    const auto y = static_cast<std::uint32_t>(height) * 4;
+    const std::uint32_t common = std::gcd(x, y);
+    return {x / common, y / common};
+}
+
+std::string with_aspect(std::string png, PixelAspect aspect) {
+    std::string chunk;
+    std::string data;
+    append_u32(data, aspect.per_unit_x);
+    append_u32(data, aspect.per_unit_y);
+    data += '\0';  // the unit unknown
+    append_chunk(chunk, "pHYs", data);
+    // After the signature and the header chunk, which come first.
+    constexpr std::size_t header_end = sizeof signature - 1 + 4 + 4 + 13 + 4;
+    png.insert(header_end, chunk);
+    return png;
+}
+
+std::string encode_png(const IndexedImage& image) {
     if (image.palette.empty() || image.palette.size() > 256) {
         throw std::invalid_argument("a PNG palette has 1 to 256 colours");
     }
@@ -244,7 +245,7 @@ std::string encode_png(const IndexedImage& image, std::optional<PixelAspect> asp
     return encode({colour_palette, static_cast<std::uint8_t>(bits), image.palette, image.width,
                    PngRows(image.width, image.height, bits, 1, image.pixels.data(),
                            static_cast<std::size_t>(image.width))},
-                  fast, aspect);
+                  fast);
 }
 
 }  // namespace render

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,26 +57,25 @@ struct PngCompression {
     std::function<DeflatedStrip(const PngRows& rows, int first, int end, bool last)> deflate;
 };
 
-// The shape of a pixel, as a PNG file's pHYs chunk states it: pixels a
-// unit across and down, in no unit, so only their ratio counts.
-struct PixelAspect {
-    std::uint32_t across;
-    std::uint32_t down;
-    friend bool operator==(const PixelAspect&, const PixelAspect&) = default;
-};
-
-// The pixels' shape that shows an image of `width` by `height` pixels at
-// 4:3, as the PC's monitor does (square at 640x480 and 800x600), in the
-// smallest whole numbers.
-PixelAspect four_by_three(int width, int height);
-
 // The bytes of a PNG file of `image`, made fast rather than small: a large
-// image is compressed on several threads. With `aspect`, the file says the
-// shape of its pixels.
-std::string encode_png(const RgbImage& image, std::optional<PixelAspect> aspect = {});
+// image is compressed on several threads.
+std::string encode_png(const RgbImage& image);
 // The same, its rows compressed as `compression` says.
 std::string encode_png(const RgbImage& image, const PngCompression& compression);
 // An indexed image of at most 16 colours is encoded at 4 bits a pixel.
-std::string encode_png(const IndexedImage& image, std::optional<PixelAspect> aspect = {});
+std::string encode_png(const IndexedImage& image);
+
+// The shape of a pixel as a PNG file's pHYs chunk states it: pixels per
+// unit across and down, the unit unknown, so only their ratio counts.
+struct PixelAspect {
+    std::uint32_t per_unit_x;
+    std::uint32_t per_unit_y;
+};
+
+// The pixel aspect that shows a `width` x `height` image at 4:3.
+PixelAspect aspect_at_4_3(int width, int height);
+
+// `png`, a file encode_png made, with a pHYs chunk stating `aspect`.
+std::string with_aspect(std::string png, PixelAspect aspect);
 
 }  // namespace render

@@ -107,40 +107,44 @@ TEST(PngEncoder, IndexedPixelsShowTheirPaletteColours) {
     }
 }
 
-// The pixels' shape that shows each screen at 4:3, in a pHYs chunk that
-// libpng reads back; without it, no pHYs.
-TEST(PngEncoder, PixelAspectForFourByThree) {
-    const struct {
-        int width, height;
-        PixelAspect aspect;
-    } cases[] = {
-        {640, 480, {1, 1}}, {800, 600, {1, 1}}, {720, 400, {27, 20}},
-        {640, 400, {6, 5}}, {3, 4, {9, 16}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(four_by_three(c.width, c.height), c.aspect) << c.width << "x" << c.height;
-    }
-    const RgbImage image = patterned(720, 400);
-    const std::string file = encode_png(image, four_by_three(720, 400));
-    EXPECT_EQ(file.find("pHYs"), 37u);  // just after the header chunk
+// The pixel aspect libpng reads from a file's pHYs chunk, which it checks.
+std::pair<png_uint_32, png_uint_32> stated_aspect(const std::string& file) {
+    struct Reading {
+        const std::string& file;
+        std::size_t at;
+    } reading{file, 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    std::pair<const std::string*, std::size_t> reading{&file, 0};
-    png_set_read_fn(png, &reading, [](png_structp p, png_bytep out, png_size_t size) {
-        auto* read = static_cast<std::pair<const std::string*, std::size_t>*>(png_get_io_ptr(p));
-        read->first->copy(reinterpret_cast<char*>(out), size, read->second);
-        read->second += size;
+    png_set_read_fn(png, &reading, [](png_structp p, png_bytep out, std::size_t size) {
+        auto& in = *static_cast<Reading*>(png_get_io_ptr(p));
+        in.file.copy(reinterpret_cast<char*>(out), size, in.at);
+        in.at += size;
     });
-    png_read_info(png, info);
-    png_uint_32 across = 0, down = 0;
+    png_uint_32 x = 0;
+    png_uint_32 y = 0;
     int unit = -1;
-    EXPECT_NE(png_get_pHYs(png, info, &across, &down, &unit), 0u);
-    EXPECT_EQ(across, 27u);
-    EXPECT_EQ(down, 20u);
-    EXPECT_EQ(unit, PNG_RESOLUTION_UNKNOWN);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_read_info(png, info);
+        png_get_pHYs(png, info, &x, &y, &unit);
+    }
     png_destroy_read_struct(&png, &info, nullptr);
-    EXPECT_EQ(testing_support::decode_png(file).pixels, image.pixels);
-    EXPECT_EQ(encode_png(image).find("pHYs"), std::string::npos);
+    EXPECT_EQ(unit, PNG_RESOLUTION_UNKNOWN);
+    return {x, y};
+}
+
+// Each mode's pixels shaped so that the screen shows at 4:3, the pixels as
+// they were.
+TEST(PngEncoder, AspectShowsEachModeAt4To3) {
+    const struct {
+        int width, height;
+        png_uint_32 x, y;
+    } cases[] = {{640, 480, 1, 1}, {800, 600, 1, 1}, {720, 400, 27, 20}, {640, 400, 6, 5}};
+    for (const auto& c : cases) {
+        const RgbImage image = patterned(c.width, c.height);
+        const std::string file = with_aspect(encode_png(image), aspect_at_4_3(c.width, c.height));
+        EXPECT_EQ(stated_aspect(file), std::make_pair(c.x, c.y)) << c.width << "x" << c.height;
+        EXPECT_EQ(testing_support::decode_png(file).pixels, image.pixels);
+    }
 }
 
 }  // namespace

@@ -21,8 +21,14 @@ EM_ASYNC_JS(int, page_wait, (int milliseconds, int for_key),
             { return await Module.page.wait(milliseconds, for_key != 0); });
 EM_ASYNC_JS(void, page_before_reading, (const char* path),
             { await Module.page.beforeReading(UTF8ToString(path)); });
+EM_ASYNC_JS(void, page_before_opening, (const char* path),
+            { await Module.page.beforeOpening(UTF8ToString(path)); });
 EM_JS(void, page_standard_output, (const char* text, int size),
       { Module.page.standardOutput(UTF8ToString(text, size)); });
+
+EM_JS(void, page_display, (const void* display), { Module.page.display = display; });
+EM_JS(void, page_download_png, (const char* png, int size),
+      { Module.page.downloadPng(HEAPU8.slice(png, png + size)); });
 
 }  // namespace
 
@@ -57,8 +63,24 @@ void before_reading(const std::string& folder) {
     page_before_reading(folder.c_str());
 }
 
+void before_opening(const std::string& path) {
+    page_before_opening(path.c_str());
+}
+
 void standard_output(std::string_view text) {
     page_standard_output(text.data(), static_cast<int>(text.size()));
+}
+
+void display_started(const void* display) {
+    page_display(display);
+}
+
+void display_ended() {
+    page_display(nullptr);
+}
+
+void download_png(std::string_view png) {
+    page_download_png(png.data(), static_cast<int>(png.size()));
 }
 
 }  // namespace host::page

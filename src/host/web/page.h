@@ -40,7 +40,20 @@ std::optional<int> wait(int milliseconds, bool for_key);
 // browser runs meanwhile. Called before the PC reads a folder's names.
 void before_reading(const std::string& folder);
 
+// Returns once the page has filled the file at `path`, if it fills that
+// one on demand, as it does a sample; the browser runs meanwhile. Called
+// before the PC opens a file.
+void before_opening(const std::string& path);
+
 // Text the program wrote to its standard output.
 void standard_output(std::string_view text);
+
+// Tells the page which display shows the run, for it to hand back to
+// velmoq_save_screen, and that none does once the run is over.
+void display_started(const void* display);
+void display_ended();
+
+// Has the browser download a PNG file of the screen.
+void download_png(std::string_view png);
 
 }  // namespace host::page

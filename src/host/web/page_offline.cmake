@@ -1,6 +1,6 @@
-# Writes the page's service worker from its template: the page's files, for
-# it to cache when installed, and the build's version, a hash of every file
-# of the page (the samples too), so that a new build replaces the cached
+# Writes the page's service worker from its template: the page's files, the
+# samples too, for it to cache when installed, and the build's version, a
+# hash of every file of the page, so that a new build replaces the cached
 # one: `cmake -DTEMPLATE=service_worker.js -DPAGE=DIR -P page_offline.cmake`.
 # The worker is written again only when it changes.
 set(worker ${PAGE}/service_worker.js)
@@ -12,9 +12,7 @@ set(page_files "'./'")
 foreach(file IN LISTS files)
   file(SHA256 ${PAGE}/${file} hash)
   string(APPEND hashes "${file} ${hash}\n")
-  if(NOT file MATCHES "^samples(/|\\.json$)")
-    string(APPEND page_files ", '${file}'")
-  endif()
+  string(APPEND page_files ", '${file}'")
 endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 PAGE_VERSION)

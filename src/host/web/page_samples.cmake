@@ -1,7 +1,8 @@
 # Copies the sample pictures into the page's samples/ folder and lists
-# their names in samples.json, which the page fetches them by when the PC
-# first reads its samples folder: `cmake -DSAMPLES=DIR -DPAGE=DIR -P
-# page_samples.cmake`. Files still being written (*.part) are left out.
+# their names and sizes in samples.json, which the page lists the PC's
+# samples folder by, fetching a file when the PC opens it: `cmake
+# -DSAMPLES=DIR -DPAGE=DIR -P page_samples.cmake`. Files still being written
+# (*.part) are left out.
 file(REMOVE_RECURSE ${PAGE}/samples)
 file(MAKE_DIRECTORY ${PAGE}/samples)
 file(GLOB names RELATIVE ${SAMPLES} ${SAMPLES}/*)
@@ -10,7 +11,8 @@ list(SORT names)
 set(json "")
 foreach(name IN LISTS names)
   file(COPY ${SAMPLES}/${name} DESTINATION ${PAGE}/samples)
-  string(APPEND json "${separator}\"${name}\"")
-  set(separator ", ")
+  file(SIZE ${SAMPLES}/${name} size)
+  string(APPEND json "${separator}\n  {\"name\": \"${name}\", \"size\": ${size}}")
+  set(separator ",")
 endforeach()
-file(WRITE ${PAGE}/samples.json "[${json}]\n")
+file(WRITE ${PAGE}/samples.json "[${json}\n]\n")

@@ -13,6 +13,7 @@ import os
 import socket
 import sys
 import threading
+import urllib.parse
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
@@ -28,6 +29,12 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".webmanifest": "application/manifest+json"}
 
+    def setup(self):
+        # A connection kept open that sends nothing is closed: idle ones
+        # would otherwise hold a thread each for as long as the browser likes.
+        self.timeout = self.server.idle_timeout
+        super().setup()
+
     def end_headers(self):
         # A rebuilt page is taken at once, not from the browser's cache.
         self.send_header("Cache-Control", "no-cache")
@@ -36,6 +43,9 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
     def send_head(self):
+        if not is_good_path(self.path):
+            self.send_error(400, "Bad path")
+            return None
         path = self.translate_path(self.path)
         if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
             path = os.path.join(path, "index.html")  # the folder's page, compressed too
@@ -60,6 +70,20 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             raise
 
 
+def is_good_path(target):
+    """Whether a request's target is a path the page can have: from the
+    root, its escapes UTF-8, no control character (NUL...) once decoded,
+    which no file of the page has and the system's calls refuse."""
+    path = target.split("?", 1)[0].split("#", 1)[0]
+    if not path.startswith("/"):
+        return False
+    try:
+        decoded = urllib.parse.unquote(path, errors="strict")
+    except UnicodeDecodeError:
+        return False
+    return not any(ord(c) < 0x20 or ord(c) == 0x7F for c in decoded)
+
+
 # The compressed copies the build writes beside a file, by the coding a
 # browser is sent them in; the first of them it takes is sent.
 CODINGS = {"br": ".br", "gzip": ".gz"}
@@ -75,7 +99,7 @@ def coding_to_send(accept_encoding, codings):
         weight = 1.0
         for param in params:
             key, _, value = param.partition("=")
-            if key.strip() == "q":
+            if key.strip().lower() == "q":
                 try:
                     weight = float(value)
                 except ValueError:
@@ -90,11 +114,22 @@ class QuietPageHandler(PageHandler):
         pass
 
 
+# Seconds a connection kept open may stay silent (or a browser take to
+# read what is sent) before the server closes it.
+IDLE_TIMEOUT = 30
+
+
 class PageServer(http.server.ThreadingHTTPServer):
     """Serves each connection in a thread of its own; closed, it closes
     the connections still open too, as a server that has gone does."""
 
-    def __init__(self, *args):
+    # Connections the system holds until they are taken: a browser opens
+    # a few at once, a reload many more, and a connection refused a place
+    # waits a second for its next try.
+    request_queue_size = 1024
+
+    def __init__(self, *args, idle_timeout=IDLE_TIMEOUT):
+        self.idle_timeout = idle_timeout
         self.open_connections = set()
         self.connections_lock = threading.Lock()
         super().__init__(*args)
@@ -109,8 +144,9 @@ class PageServer(http.server.ThreadingHTTPServer):
                 self.open_connections.discard(request)
 
     def handle_error(self, request, client_address):
-        # A browser closing a connection kept open is no fault of the page.
-        if not isinstance(sys.exc_info()[1], ConnectionError):
+        # A browser closing a connection kept open, or too slow to read what
+        # is sent, is no fault of the page.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
             super().handle_error(request, client_address)
 
     def server_close(self):
@@ -123,11 +159,11 @@ class PageServer(http.server.ThreadingHTTPServer):
                     pass  # closed meanwhile
 
 
-def start(page_dir, port=0, quiet=True):
+def start(page_dir, port=0, quiet=True, idle_timeout=IDLE_TIMEOUT):
     """A server of `page_dir` on 127.0.0.1 (a free port when 0), serving
     in a thread of its own; its URL is url(server)."""
     handler = functools.partial(QuietPageHandler if quiet else PageHandler, directory=page_dir)
-    server = PageServer(("127.0.0.1", port), handler)
+    server = PageServer(("127.0.0.1", port), handler, idle_timeout=idle_timeout)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 

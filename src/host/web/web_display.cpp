@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/recorder/screen_png.h"
 #include "host/render/cp437.h"
 #include "host/render/text_image.h"
 #include "host/web/page.h"
@@ -37,6 +38,14 @@ void describe(const pc::VideoAdapter& video) {
 
 }  // namespace
 
+WebDisplay::WebDisplay(const render::Font& font) : font_(font) {
+    page::display_started(this);
+}
+
+WebDisplay::~WebDisplay() {
+    page::display_ended();
+}
+
 DisplayEvents WebDisplay::wait(Clock::time_point until, bool for_key, KeyQueue& typed) {
     if (const int milliseconds = milliseconds_until(until); milliseconds != 0) {
         if (const std::optional<int> end = page::wait(milliseconds, for_key)) return {.end = end};
@@ -46,6 +55,7 @@ DisplayEvents WebDisplay::wait(Clock::time_point until, bool for_key, KeyQueue& 
 }
 
 void WebDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool changed) {
+    shown_ = &video;
     const render::RgbImage image = render::screen_image(video, font_, cursor_on);
     to_rgba(image, rgba_);
     page::show_frame(rgba_.data(), image.width, image.height, cursor_blinks(video), cursor_on);
@@ -55,6 +65,10 @@ void WebDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool change
 
 void WebDisplay::standard_output(std::string_view text) {
     page::standard_output(text);
+}
+
+void WebDisplay::save_screen() const {
+    if (shown_) page::download_png(saved_screen_png(*shown_, font_));
 }
 
 }  // namespace host

@@ -15,17 +15,25 @@ namespace host {
 // the program waits.
 class WebDisplay final : public InteractiveDisplay {
   public:
-    // Draws text in `font`, which outlives it.
-    explicit WebDisplay(const render::Font& font) : font_(font) {}
+    // Draws text in `font`, which outlives it. The page may ask it to save
+    // the screen (save_screen) while it lives.
+    explicit WebDisplay(const render::Font& font);
+    ~WebDisplay() override;
+    WebDisplay(const WebDisplay&) = delete;
+    WebDisplay& operator=(const WebDisplay&) = delete;
 
     bool draws_blink() const override { return true; }
     DisplayEvents wait(Clock::time_point until, bool for_key, KeyQueue& typed) override;
     void show(const pc::VideoAdapter& video, bool cursor_on, bool changed) override;
     void standard_output(std::string_view text) override;
 
+    // Hands the page the PNG of the screen last shown, to download.
+    void save_screen() const;
+
   private:
     const render::Font& font_;
     std::vector<std::uint8_t> rgba_;
+    const pc::VideoAdapter* shown_ = nullptr;  // the PC's, which outlives every show
 };
 
 }  // namespace host

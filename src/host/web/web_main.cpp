@@ -46,6 +46,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(const char* record, const char* o
         }
         request.prepare = [](pc::Machine& machine) {
             machine.listings().before_reading(host::page::before_reading);
+            machine.listings().before_opening(host::page::before_opening);
         };
         return host::run(request);
     } catch (const std::exception& error) {
@@ -59,4 +60,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_run(const char* record, const char* o
 extern "C" EMSCRIPTEN_KEEPALIVE int velmoq_key(const char* key, int shift) {
     const std::optional<WORD> bios = host::web_key(key, shift != 0);
     return bios ? *bios : -1;
+}
+
+// Has the page download the PNG of the screen `display` (the run's, which
+// the page was told of) shows, as a recording holds it, shaped to show at
+// 4:3. Called while the program waits.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmoq_save_screen(const void* display) {
+    static_cast<const host::WebDisplay*>(display)->save_screen();
 }

@@ -8,7 +8,7 @@
 #include "host/common/exit_status.h"
 #include "host/common/host_failure.h"
 #include "host/common/report.h"
-#include "host/render/screen_png.h"
+#include "host/recorder/screen_png.h"
 #include "host/render/text_image.h"
 #include "host/window/key_map.h"
 #include "host/window/saved_screen.h"
@@ -120,9 +120,9 @@ void WindowDisplay::save_screen() {
     try {
         const char* home = std::getenv("HOME");
         if (home == nullptr || *home == '\0') throw HostFailure("HOME is not set");
-        const std::filesystem::path saved = write_new_file(
-            pictures_folder(home, std::getenv("XDG_CONFIG_HOME")),
-            saved_screen_name(std::time(nullptr)), render::screen_png(*shown_, font_, true));
+        const std::filesystem::path saved =
+            write_new_file(pictures_folder(home, std::getenv("XDG_CONFIG_HOME")),
+                           saved_screen_name(std::time(nullptr)), saved_screen_png(*shown_, font_));
         report("saved the screen as " + saved.string());
     } catch (const HostFailure& failure) {
         // The run goes on: only this picture is lost.

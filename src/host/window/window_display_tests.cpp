@@ -14,9 +14,9 @@
 #include "host/common/interactive_host.h"
 #include "host/common/unique_fd.h"
 #include "host/operand/operand_plan.h"
+#include "host/recorder/screen_png.h"
 #include "host/recorder/snapshot.h"
 #include "host/render/console_font.h"
-#include "host/render/screen_png.h"
 #include "host/run/run.h"
 #include "host/window/window_display.h"
 #include "viewer_harness.h"
@@ -146,7 +146,7 @@ TEST_F(WindowRuns, F12AfterADropSavesTheNewRunsScreen) {
 
     std::string expected;
     request.record = [&](const pc::VideoAdapter& video) {
-        expected = render::screen_png(video, font(), true);
+        expected = saved_screen_png(video, font());
         push(SDL_KEYDOWN, SDLK_F12);
         push(SDL_QUIT);
     };

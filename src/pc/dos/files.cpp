@@ -199,10 +199,11 @@ OpenResult open_file(const Drives& drives, Listings& listings, std::string_view 
     if (file.error != 0) {
         return {nullptr, file.error};
     }
+    const std::string host_path = join(directory, file.name);
+    listings.opening(host_path);
     // Non-blocking, so that a FIFO is opened without waiting for a writer;
     // it is then refused like any other file that is not ordinary.
-    const int fd =
-        ::open(join(directory, file.name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return {nullptr, errno};
     }

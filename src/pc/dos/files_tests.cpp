@@ -349,5 +349,24 @@ TEST_F(DosFiles, An83NameOpensWhatItNamesNowAfterTheDirectoryChanged) {
     EXPECT_EQ(read_all(*opened.handle), "beach");
 }
 
+TEST_F(DosFiles, AHostFillsAFileBeforeItOpens) {
+    write("Sunset Beach.tga", "");
+    Drives drives;
+    drives.mount('D', root_.string());
+    Listings listings;
+    std::vector<std::string> asked;
+    listings.before_opening([&](const std::string& host_path) {
+        asked.push_back(host_path);
+        write("Sunset Beach.tga", "beach");
+    });
+    OpenResult opened = open_file(drives, listings, "D:\\SUNSET~1.TGA");
+    ASSERT_TRUE(opened.handle);
+    EXPECT_EQ(read_all(*opened.handle), "beach");
+    EXPECT_EQ(asked, std::vector<std::string>{path("Sunset Beach.tga").string()});
+    // A name that names nothing opens nothing to fill.
+    EXPECT_FALSE(open_file(drives, listings, "D:\\NONE.TGA").handle);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
 }  // namespace
 }  // namespace pc::dos

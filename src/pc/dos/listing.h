@@ -87,6 +87,15 @@ class Listings {
         before_reading_ = std::move(hook);
     }
 
+    // Calls `hook` with the path of each file just before it is opened,
+    // so that a host may fill a file listed with its size alone.
+    void before_opening(std::function<void(const std::string& path)> hook) {
+        before_opening_ = std::move(hook);
+    }
+    void opening(const std::string& path) const {
+        if (before_opening_) before_opening_(path);
+    }
+
     // Keeps the listing `other` kept, as if this had read it: a search made
     // before the machine was, of the same directory, is not made again.
     void keep_from(const Listings& other) {
@@ -97,6 +106,7 @@ class Listings {
   private:
     std::chrono::nanoseconds settle_;
     std::function<void(const std::string&)> before_reading_;
+    std::function<void(const std::string&)> before_opening_;
     std::string path_;
     std::shared_ptr<const Listing> last_;
 };

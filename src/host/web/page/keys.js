@@ -1,6 +1,7 @@
 // Key presses on the monitor as BIOS keys, queued for the PC. The module
 // names the BIOS key of a press (velmoq_key); keys it has none for, and any
-// with Ctrl, Alt or Meta, are left to the browser.
+// with Ctrl, Alt or Meta, are left to the browser. TAB is the PC's, so the
+// way out of the monitor is F6 (leaveKey), which the program never needs.
 //
 // velmoq_key is called directly, not through ccall: while the program waits
 // ccall would take any call for one that waits too.
@@ -8,6 +9,7 @@
 // the browser's without asking.
 const longestKeyName = 16;
 const keyNameBytes = 4 * longestKeyName + 1;
+export const leaveKey = 'F6';
 
 export class KeyQueue {
   constructor(module) {
@@ -17,12 +19,18 @@ export class KeyQueue {
     this.typed = 0;   // keys queued since the page opened
     this.taken = 0;   // keys the PC has taken
     this.onKey = () => {};
+    this.onLeave = () => {};  // leaveKey pressed
   }
 
   // Listens on `element` (the monitor) while it has the focus.
   listen(element) {
     element.addEventListener('keydown', (event) => {
       if (event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+      if (event.key === leaveKey) {
+        event.preventDefault();
+        this.onLeave();
+        return;
+      }
       const key = this.biosKey(event.key, event.shiftKey);
       if (key < 0) return;
       // TAB, the F-keys, BACKSPACE and the arrows are the PC's here.

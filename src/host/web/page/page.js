@@ -1,10 +1,10 @@
 // The page around the PC: gives the module (velmoq.js, which index.html
 // loads) the page object the web display calls (showFrame, showText,
-// showPicture, takeKey, wait, beforeReading, standardOutput), and runs the
-// viewer once the module has started, again whenever the person asks, and
-// afresh with a picture dropped or chosen alone, which it shows first;
-// once the start-up screen is shown, has the page kept for offline
-// (offline.js).
+// showPicture, takeKey, wait, beforeReading, beforeOpening, standardOutput),
+// and runs the viewer once the module has started, again whenever the
+// person asks, and afresh with files dropped or chosen, which it shows
+// first (a picture alone, else their folder's menu); once the start-up
+// screen is shown, has the page kept for offline (offline.js).
 import { KeyQueue } from './keys.js';
 import { Monitor } from './monitor.js';
 import { keepOffline } from './offline.js';
@@ -75,13 +75,30 @@ Module.page = {
   beforeReading(path) {
     return samples.beforeReading(path);
   },
+  beforeOpening(path) {
+    return samples.beforeOpening(path);
+  },
   standardOutput(text) {
     output.textContent += text;
+  },
+  display: 0,  // the run's display, while there is a run: velmoq_save_screen's
+  // A PNG file of the screen shown (velmoq_save_screen), downloaded under
+  // the name of the moment, as the window's F12 names it.
+  downloadPng(bytes) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    const at = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    link.download = `velmoq-${at.getFullYear()}${two(at.getMonth() + 1)}${two(at.getDate())}-` +
+      `${two(at.getHours())}${two(at.getMinutes())}${two(at.getSeconds())}.png`;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href));
   },
 };
 
 const keys = new KeyQueue(Module);
 keys.onKey = () => wake && wake();
+keys.onLeave = () => element('choose-folder').focus();
 keys.listen(canvas);
 new TouchKeys(keys, { buttons: element('touch-keys'), input: element('typing'), monitor: canvas },
               () => running && state.frame !== null && state.frame.blinking);
@@ -98,9 +115,18 @@ async function run(operand = '') {
   screenText.startWith(operand);
   const recording = new URLSearchParams(location.search).has('record');
   state.record = recording ? (state.runs === 1 ? '/record' : `/record${state.runs}`) : null;
+  // A recording stays in the page's memory (Module.FS), for the tests to
+  // read back: the person is told that it grows.
+  element('recording').hidden = !recording;
+  if (recording) {
+    element('recording').textContent = `Recording every screen into ${state.record} in the ` +
+      'page\'s memory, for tests: it grows with each screen (about 1.2 MiB a picture) until ' +
+      'the page is closed.';
+  }
   keys.discard();
   canvas.focus();
   running = true;
+  element('save-screen').disabled = false;
   ending = null;
   let message;
   try {
@@ -111,6 +137,7 @@ async function run(operand = '') {
     message = `VELMOQ stopped: ${error}`;
   }
   running = false;
+  element('save-screen').disabled = true;
   if (next !== null) {
     // Ended for a picture: the next run shows it.
     const picture = next;
@@ -161,8 +188,22 @@ async function copyPicture(gettingFile) {
   const picture = await copy(gettingFile.then((file) => pictures.addPicture(file)));
   if (picture) showFirst(picture);
 }
+// Copies the files `adding` adds in, and shows their folder's menu first.
+async function copyFolder(adding) {
+  const folder = await copy(adding);
+  if (folder) showFirst(`/${folder}`);
+}
+// The buttons open the file inputs' choosers: an input is a button to
+// none, and hidden it is never reached with TAB.
+element('choose-folder').addEventListener('click', () => element('folder').click());
+element('choose-picture').addEventListener('click', () => element('picture').click());
+// Called directly, as velmoq_key is (keys.js): the program is waiting.
+element('save-screen').addEventListener('click', () => {
+  if (Module.page.display) Module._velmoq_save_screen(Module.page.display);
+  canvas.focus();
+});
 element('folder').addEventListener('change', async (event) => {
-  await copy(pictures.addChosen(event.target.files));
+  await copyFolder(pictures.addChosen(event.target.files));
   event.target.value = '';
 });
 element('picture').addEventListener('change', async (event) => {
@@ -184,16 +225,25 @@ document.addEventListener('drop', (event) => {
   if (entries.length === 1 && entries[0].isFile) {
     copyPicture(entryFile(entries[0]));
   } else {
-    copy(pictures.addDropped(entries));
+    copyFolder(pictures.addDropped(entries));
   }
 });
 
 window.velmoqPage = { state, keys, monitor, samples };
 
+// The tab's icon, linked once the start-up screen is shown: the browser
+// reads an SVG icon on the page's own thread, which held the screen back.
+function linkIcon() {
+  Object.assign(element('icon'), { type: 'image/svg+xml', href: 'velmoq.svg' });
+}
+
 Module.started.then(() => {
   samples.create();
   run();
-  // Kept for offline only once the start-up screen is on the page (the
-  // run draws it before it first waits), not to slow it.
-  requestAnimationFrame(() => setTimeout(keepOffline));
+  // Kept for offline, and the icon linked, only once the start-up screen
+  // is on the page (the run draws it before it first waits), not to slow it.
+  requestAnimationFrame(() => setTimeout(() => {
+    linkIcon();
+    keepOffline();
+  }));
 });

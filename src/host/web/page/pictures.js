@@ -1,8 +1,8 @@
 // The person's pictures, copied into the PC's file system: each folder
 // chosen or set of files dropped goes into a new folder at the root
-// (pictures, pictures2, ...), whose name is the path to type at the prompt;
-// so does a picture dropped or chosen alone, which the page then shows
-// first. The files are read in the browser and never leave it.
+// (pictures, pictures2, ...), which the page then opens as drive D:, its
+// menu first; so does a picture dropped or chosen alone, which the page
+// shows first. The files are read in the browser and never leave it.
 
 // The file of a dropped file entry.
 export function entryFile(entry) {
@@ -69,7 +69,8 @@ export class Pictures {
   // Copies `files` into a new folder; `said` tells the person how many
   // were copied into which. Returns the folder, or null.
   async add(files, said = (copied, folder) => `${copied} file${copied === 1 ? '' : 's'} ` +
-                                              `copied into the PC: type ${folder} at the prompt.`) {
+                                              `copied into the PC, in ${folder}: VELMOQ ` +
+                                              'shows them from drive D:.') {
     if (files.length === 0) {
       this.onStatus('There were no files to copy.');
       return null;

@@ -1,7 +1,10 @@
-// The built-in sample pictures, fetched only when the PC first reads the
-// samples folder: most visits never open it, and the first screen comes
-// sooner without them. The folder is there, empty, from the start; the
-// page's server lists its files in samples.json, beside them in samples/.
+// The built-in sample pictures, fetched only when the PC needs them: most
+// visits never open them, and the first screen comes sooner without them.
+// The folder is there, empty, from the start; when the PC first reads it
+// the page lists the samples in it by name and size (samples.json from the
+// page's server), which is all the menu needs, and a sample's bytes
+// (samples/NAME) are fetched when the PC opens it. The service worker keeps
+// them all for offline use.
 const folder = '/samples';
 
 export class Samples {
@@ -9,8 +12,9 @@ export class Samples {
   constructor(fileSystem, onStatus) {
     this.fileSystem = fileSystem;
     this.onStatus = onStatus;
-    this.filled = false;
-    this.fetched = 0;  // files fetched, for the tests
+    this.listed = false;
+    this.unfetched = new Map();  // the listed samples' file nodes, to their names
+    this.fetched = 0;  // samples fetched, for the tests
   }
 
   // Makes the empty folder, once the module has loaded.
@@ -18,22 +22,47 @@ export class Samples {
     this.fileSystem().mkdir(folder);
   }
 
-  // Fills the folder before its first reading; `path` is the folder the PC
-  // is about to read, as it names it.
+  // Lists the samples before the folder's first reading; `path` is the
+  // folder the PC is about to read, as it names it. Each is a file of its
+  // size, its bytes zero until fetched.
   async beforeReading(path) {
-    if (this.filled || !this.isFolder(path)) return;
+    if (this.listed || !this.isFolder(path)) return;
     try {
-      const names = await (await this.fetchOk('samples.json')).json();
-      const files = await Promise.all(names.map(async (name) =>
-        new Uint8Array(await (await this.fetchOk(`samples/${encodeURIComponent(name)}`))
-          .arrayBuffer())));
+      const samples = await (await this.fetchOk('samples.json')).json();
       const FS = this.fileSystem();
-      names.forEach((name, i) => FS.writeFile(`${folder}/${name}`, files[i]));
-      this.fetched = names.length;
-      this.filled = true;
+      for (const { name, size } of samples) {
+        const file = `${folder}/${name}`;
+        FS.writeFile(file, new Uint8Array(0));
+        FS.truncate(file, size);
+        this.unfetched.set(FS.lookupPath(file).node, name);
+      }
+      this.listed = true;
     } catch (error) {
       // The folder stays empty; its next reading tries again.
-      this.onStatus(`The samples could not be fetched: ${error}`);
+      this.onStatus(`The samples could not be listed: ${error}`);
+    }
+  }
+
+  // Fetches a sample's bytes before the PC opens it; `path` is the file
+  // it is about to open.
+  async beforeOpening(path) {
+    const FS = this.fileSystem();
+    let node;
+    try {
+      node = FS.lookupPath(path).node;
+    } catch {
+      return;  // no such file
+    }
+    const name = this.unfetched.get(node);
+    if (name === undefined) return;
+    try {
+      const response = await this.fetchOk(`samples/${encodeURIComponent(name)}`);
+      FS.writeFile(`${folder}/${name}`, new Uint8Array(await response.arrayBuffer()));
+      this.unfetched.delete(node);
+      this.fetched += 1;
+    } catch (error) {
+      // Its bytes stay zero; its next opening tries again.
+      this.onStatus(`The sample ${name} could not be fetched: ${error}`);
     }
   }
 

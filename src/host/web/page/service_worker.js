@@ -1,6 +1,7 @@
-// Keeps the page working offline: the page's code is cached when the
-// worker is installed, and whatever else the page fetches from its server
-// (the samples) the first time it is fetched. Each build of the page has a
+// Keeps the page working offline: the page's code and the samples are
+// cached when the worker is installed, which the page has it be once its
+// first screen is shown, and whatever else the page fetches from its
+// server the first time it is fetched. Each build of the page has a
 // version of its own, written in below when the page is built from a hash
 // of its files; a new build's worker caches that build afresh, and once
 // active deletes the caches of every other.
