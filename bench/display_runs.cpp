@@ -1,17 +1,5 @@
 #include "bench/display_runs.h"
 
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -66,10 +54,6 @@ class ScriptedDisplay final : public pc::Host {
     std::optional<Clock::duration> shown_;
 };
 
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
 }  // namespace
 
 std::chrono::nanoseconds header_key_to_picture(pc::Host& display,
@@ -86,57 +70,4 @@ std::chrono::nanoseconds header_key_to_picture(pc::Host& display,
                                  std::to_string(status) + ")");
     }
     return *scripted.shown();
-}
-
-std::chrono::nanoseconds on_a_terminal(TerminalGeometry size,
-                                       const std::function<std::chrono::nanoseconds()>& body) {
-    winsize cells{};
-    cells.ws_col = static_cast<unsigned short>(size.columns);
-    cells.ws_row = static_cast<unsigned short>(size.rows);
-    cells.ws_xpixel = static_cast<unsigned short>(size.columns * 10);
-    cells.ws_ypixel = static_cast<unsigned short>(size.rows * 20);
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &cells) != 0) fail("openpty");
-    int result[2];
-    if (pipe2(result, O_CLOEXEC) != 0) fail("pipe2");
-    std::fflush(nullptr);  // nothing buffered is written twice
-    const pid_t pid = fork();
-    if (pid < 0) fail("fork");
-    if (pid == 0) {
-        close(master);
-        close(result[0]);
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        close(slave);
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        std::int64_t measured = -1;
-        try {
-            measured = body().count();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "on the terminal: %s\n", error.what());
-        }
-        if (write(result[1], &measured, sizeof measured) != sizeof measured) _exit(1);
-        _exit(0);
-    }
-    close(slave);
-    close(result[1]);
-    // Until the child's end of the terminal is closed (EIO).
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = read(master, buffer, sizeof buffer);
-        if (got > 0 || (got < 0 && errno == EINTR)) continue;
-        break;
-    }
-    std::int64_t measured = -1;
-    const bool told = read(result[0], &measured, sizeof measured) == sizeof measured;
-    close(master);
-    close(result[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!told || measured < 0) throw std::runtime_error("the run on the terminal failed");
-    return std::chrono::nanoseconds(measured);
 }

@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "bench/whole_runs.h"
@@ -48,6 +52,41 @@ void fill_stems(const std::filesystem::path& folder) {
                           'a' + stem / 26 % 26, 'a' + stem % 26, i);
             touch(folder, name);
         }
+    }
+}
+
+void fill_prefixed(const std::filesystem::path& folder) {
+    constexpr const char prefix[] = "Holiday photos, summer 2024 - ";
+    static_assert(sizeof prefix - 1 == 30);
+    for (int i = 0; i < folder_size; ++i) {
+        char name[48];
+        std::snprintf(name, sizeof name, "%s%05d.tga", prefix, i);
+        touch(folder, name);
+    }
+}
+
+void fill_realistic(const std::filesystem::path& folder) {
+    constexpr const char* starts[] = {"IMG",   "DSC",     "PXL",    "Screenshot", "scan",
+                                      "photo", "Holiday", "family", "render",     "texture"};
+    constexpr const char* words[] = {"beach",  "sunset", "garden", "portrait", "city",   "night",
+                                     "forest", "party",  "river",  "snow",     "market", "harbour"};
+    std::uint32_t state = 12345;  // the same names each time
+    const auto next = [&state] {
+        state = state * 1664525 + 1013904223;
+        return state >> 8;
+    };
+    for (int i = 0; i < folder_size; ++i) {
+        char name[64];
+        const unsigned day = next() % 3650;
+        const unsigned time = next() % 86400;
+        std::snprintf(name, sizeof name, "%s_%04u%02u%02u_%02u%02u%02u_%s_%s_%06d.tga",
+                      starts[next() % std::size(starts)], 2015 + day / 365, 1 + day / 31 % 12,
+                      1 + day % 28, time / 3600, time / 60 % 60, time % 60,
+                      words[next() % std::size(words)], words[next() % std::size(words)], i);
+        // Every name 40 characters: cut before its extension, or padded.
+        std::string text(name, std::strlen(name) - 4);
+        text.resize(36, '_');
+        touch(folder, (text + ".tga").c_str());
     }
 }
 

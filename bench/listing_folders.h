@@ -15,6 +15,15 @@ void fill_short_names(const std::filesystem::path& folder);
 // every one of them aliased.
 void fill_stems(const std::filesystem::path& folder);
 
+// 100,000 empty files whose names share their first 30 characters,
+// "Holiday photos, summer 2024 - 00000.tga" to "... - 99999.tga".
+void fill_prefixed(const std::filesystem::path& folder);
+
+// 100,000 empty files of 40-character names as cameras, phones and people
+// give them, "IMG_20240612_153012_beach_sunset_0042.tga" and the like: a
+// few hundred common beginnings, then dates, times, words and numbers.
+void fill_realistic(const std::filesystem::path& folder);
+
 // The least work for the menu of `folder`: every name read and sorted, and
 // the files looked at in that order until the first MAX_FILES pictures.
 // Returns how many it found.

@@ -1,15 +1,20 @@
 // The menu of a folder of 100,000 pictures made once, for counting
 // instructions under callgrind:
-//   velmoq_listing_once fill-short|fill-stems FOLDER   (fills an empty folder)
+//   velmoq_listing_once fill-short|fill-stems|fill-prefixed|fill-realistic FOLDER
+//     (fills an empty folder)
 //   velmoq_listing_once menu|least FOLDER
 // "menu" is the viewer from the typed path to its menu, "least" the least
 // work for that menu. Only the function `listing_once` is meant to be
 // counted (callgrind --toggle-collect=*listing_once*).
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bench/listing_folders.h"
 
@@ -23,15 +28,24 @@ namespace {
 
 int main(int argc, char** argv) {
     const std::string_view how = argc == 3 ? argv[1] : "";
-    if (how != "fill-short" && how != "fill-stems" && how != "menu" && how != "least") {
-        std::fputs("usage: velmoq_listing_once fill-short|fill-stems|menu|least FOLDER\n", stderr);
+    const std::pair<std::string_view, void (*)(const std::filesystem::path&)> fills[] = {
+        {"fill-short", fill_short_names},
+        {"fill-stems", fill_stems},
+        {"fill-prefixed", fill_prefixed},
+        {"fill-realistic", fill_realistic},
+    };
+    const auto fill = std::find_if(std::begin(fills), std::end(fills),
+                                   [how](const auto& entry) { return entry.first == how; });
+    if (fill == std::end(fills) && how != "menu" && how != "least") {
+        std::fputs(
+            "usage: velmoq_listing_once "
+            "fill-short|fill-stems|fill-prefixed|fill-realistic|menu|least FOLDER\n",
+            stderr);
         return 2;
     }
     try {
-        if (how == "fill-short") {
-            fill_short_names(argv[2]);
-        } else if (how == "fill-stems") {
-            fill_stems(argv[2]);
+        if (fill != std::end(fills)) {
+            fill->second(argv[2]);
         } else {
             std::printf("%lld\n", listing_once(how, argv[2]));
         }

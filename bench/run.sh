@@ -1,17 +1,13 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints every performance figure of VELMOQ on
-# this machine, each with its ratio and its target: the display pass beside
-# stb_image and the bare read and copy (time and instructions), the menu
-# of a folder of 100,000 pictures beside the least work for it (time and
-# instructions), the process's start-up beside small C programs that decode
-# the same picture or only read it and copy one frame (hyperfine), the
-# picture on the screen of the window (Xvfb) and of the terminal beside
-# chafa's own command, the bytes of the terminal's picture in each form
-# beside chafa's, and the CPU used while it waits; at the end all of them
-# again, one line each. A part that cannot measure says so ("could not
-# run") and the others still run.
+# this machine, each with its ratio and its target, and at the end all of
+# them again, one line each; bench/README.md says how each is measured. A
+# part that cannot measure says so ("could not run") and the others still
+# run. Whole processes are compared with whole processes, in rounds or
+# interleaved, so that a change in the machine's load meets both sides.
 # Usage: bench/run.sh   (builds into build-bench/: CMake preset "bench";
-# needs hyperfine, valgrind, Xvfb, xdotool, tmux, chafa and python3)
+# needs hyperfine, valgrind, Xvfb, feh, tmux, chafa and python3, which
+# scripts/setup --tests installs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/xvfb.sh
@@ -23,42 +19,51 @@ cmake --build --preset bench
 dir=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$dir"' EXIT
 log=$dir/log
+velmoq="$build/velmoq --display=headless --keys"
 
-# Whole processes side by side with hyperfine, in rounds so that a change
-# in the machine's load meets all of them: each figure is the median of the
-# rounds' medians, each ratio the median of the rounds' ratios.
+# Prints the figures of hyperfine's rounds, FILE... the JSON of each: each
+# figure the median of the rounds' medians, each ratio the median of the
+# rounds' ratios. SPEC (on standard input), a line each:
+#   NAME PEER TARGET WHAT   (TARGET "-" for none)
+ratios() {
+    python3 -c '
+import json, statistics, sys
+rounds = [{r["command"]: r["median"] for r in json.load(open(f))["results"]} for f in sys.argv[1:]]
+for line in sys.stdin:
+    name, peer, target, what = line.split(maxsplit=3)
+    peer_name, _, peer_what = what.strip().partition(" | ")
+    time = statistics.median(r[name] for r in rounds)
+    ratio = statistics.median(r[name] / r[peer] for r in rounds)
+    peer_time = statistics.median(r[peer] for r in rounds)
+    goal = "target none given" if target == "-" else f"target at most {target} x"
+    print(f"{peer_name} (hyperfine): {time * 1e3:.2f} ms | {ratio:.2f} x {peer_what}"
+          f" ({peer_time * 1e3:.2f} ms) | {goal}")
+' "$@"
+}
+
+# Whole headless runs beside C programs, from exec.
 startup() {
     mkdir "$dir/empty" "$dir/pictures"
     cp "$build/samples/grad800.tga" "$dir/pictures/"
     printf '%s\r' "$dir/empty" >"$dir/empty.keys"
     printf '%s\r\r x\033' "$dir/pictures" >"$dir/picture.keys"
-    local velmoq="$build/velmoq --display=headless --keys"
     local round style=()
     for round in 1 2 3 4 5; do
         hyperfine -N --warmup 10 --runs 100 --export-json "$dir/startup-$round.json" "${style[@]}" \
             -n empty "$velmoq $dir/empty.keys" \
+            -n noop "$build/bench/noop" \
             -n picture "$velmoq $dir/picture.keys" \
-            -n stb "$build/bench/stb_decode $dir/pictures/grad800.tga" \
-            -n copy "$build/bench/read_copy $dir/pictures/grad800.tga"
+            -n stream "$build/bench/stream_frame $dir/pictures/grad800.tga" \
+            -n copy "$build/bench/read_copy $dir/pictures/grad800.tga" \
+            -n stb "$build/bench/stb_decode $dir/pictures/grad800.tga"
         style=(--style=none)  # the first round's table is shown
     done
-    python3 - "$dir"/startup-*.json <<'PY'
-import json
-import statistics
-import sys
-
-rounds = [{r["command"]: r["median"] for r in json.load(open(f))["results"]} for f in sys.argv[1:]]
-peers = {"stb": "stb_decode of the 800x600 file", "copy": "read_copy of it"}
-for name, what, targets in (
-        ("empty", "start, list an empty folder, exit", {"stb": 1.2}),
-        ("picture", "start to a drawn 800x600 picture, exit", {"copy": 1.2, "stb": 0.6})):
-    time = statistics.median(r[name] for r in rounds)
-    for peer, target in targets.items():
-        ratio = statistics.median(r[name] / r[peer] for r in rounds)
-        peer_time = statistics.median(r[peer] for r in rounds)
-        print(f"velmoq headless, {what} (hyperfine): {time * 1e3:.2f} ms"
-              f" | {ratio:.2f} x {peers[peer]} ({peer_time * 1e3:.2f} ms) | target at most {target} x")
-PY
+    ratios "$dir"/startup-*.json <<'SPEC'
+empty noop 1.3 velmoq headless, start, list an empty folder, exit | a C no-op process
+picture stream 1.2 velmoq headless, start to a drawn 800x600 picture, exit | bench/stream_frame, the streaming AVX2 limit
+picture copy - velmoq headless, the same run | bench/read_copy, reading the file whole and copying a frame
+picture stb 0.6 velmoq headless, the same run | bench/stb_decode of the file
+SPEC
     # The recorder refuses a folder that holds a recording: a fresh one each run.
     hyperfine -N --warmup 2 --runs 20 --export-json "$dir/recorded.json" \
         --prepare "rm -rf $dir/recorded" \
@@ -77,14 +82,65 @@ PY
     awk -v kib="$(<"$dir/peak")" -v target=16 'BEGIN {
         printf "peak memory of that recorded run (resident): %.1f MiB | %.2f x the target" \
             " | target at most %d MiB\n", kib / 1024, kib / 1024 / target, target }'
+    # Page faults of recorded and unrecorded runs, by turns, from wait4.
+    python3 - "$build/velmoq" "$dir" <<'PY'
+import glob, os, shutil, statistics, subprocess, sys
+
+velmoq, dir = sys.argv[1:]
+allowance = 32  # pages (128 KiB) a recorded screen may touch anew
+recorded, unrecorded = [], []
+for _ in range(11):
+    for record, into in ((True, recorded), (False, unrecorded)):
+        shutil.rmtree(f"{dir}/recorded", ignore_errors=True)
+        args = [velmoq, "--display=headless", "--keys", f"{dir}/picture.keys"]
+        process = subprocess.Popen(args + (["--record", f"{dir}/recorded"] if record else []),
+                                   stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(process.pid, 0)
+        into.append(usage.ru_minflt + usage.ru_majflt)
+        if record:
+            screens = len(glob.glob(f"{dir}/recorded/*.json"))
+faults, bare = statistics.median(recorded), statistics.median(unrecorded)
+limit = 2 * bare + allowance * screens
+print(f"velmoq headless, page faults of the run to the 800x600 picture with its {screens} screens"
+      f" recorded: {faults:.0f} | {faults / limit:.2f} x 2 x the unrecorded run's ({bare:.0f})"
+      f" + {allowance} a screen | target at most 1 x")
+PY
 }
 
-# The picture on the screen: the window under a private Xvfb, the terminal.
-on_screen() {
+# The menu of a folder of 100,000 pictures, whole processes from exec:
+# velmoq to its menu and ESC, beside the C listing.
+listing() {
+    local folder round style=()
+    for folder in prefixed realistic; do
+        mkdir "$dir/$folder"
+        "$build/bench/velmoq_listing_once" "fill-$folder" "$dir/$folder"
+        printf '%s\r\033' "$dir/$folder" >"$dir/$folder.keys"
+    done
+    for round in 1 2 3 4 5; do
+        hyperfine -N --warmup 2 --runs 10 --export-json "$dir/listing-$round.json" "${style[@]}" \
+            -n prefixed "$velmoq $dir/prefixed.keys" \
+            -n list_prefixed "$build/bench/list_names $dir/prefixed" \
+            -n realistic "$velmoq $dir/realistic.keys" \
+            -n list_realistic "$build/bench/list_names $dir/realistic"
+        style=(--style=none)
+    done
+    ratios "$dir"/listing-*.json <<'SPEC'
+prefixed list_prefixed 1.2 velmoq headless, start to the menu of 100,000 names sharing their first 30 characters, exit | bench/list_names of the folder
+realistic list_realistic 1.2 velmoq headless, start to the menu of 100,000 realistic 40-character names, exit | bench/list_names of the folder
+SPEC
+}
+
+# The picture on the screen: the window under a private Xvfb beside feh,
+# and in process; the terminal on a pseudo-terminal beside chafa.
+window() {
     trap stop_xvfb EXIT  # this part runs in a shell of its own
     start_xvfb
+    "$build/bench/window_frames" "$build/velmoq" 11
     "$build/bench/velmoq_display_bench" --benchmark_repetitions=5 \
         --benchmark_report_aggregates_only=true
+}
+terminal() {
+    python3 bench/terminal_frames.py "$build/velmoq" "$build/samples/grad800.tga" 7
 }
 
 # Runs one part in a shell of its own, stopping at its first failure; when
@@ -109,7 +165,8 @@ part() {
     part "$build/bench/velmoq_bench" --benchmark_repetitions=5 \
         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
-    echo "== the menu of a folder of 100,000 pictures (rounds of 9)"
+    echo "== the menu of a folder of 100,000 pictures"
+    part listing
     part "$build/bench/velmoq_listing_bench"
     part bench/listing_instructions.sh "$build"
 
@@ -117,11 +174,15 @@ part() {
     part bench/instructions.sh "$build" 800 600
     part bench/instructions.sh "$build" 640 480
 
-    echo "== start-up of the velmoq process"
+    echo "== whole headless runs and the recorder"
     part startup
+    part "$build/bench/velmoq_recorder_cpu"
 
-    echo "== the picture on the screen (medians of 5)"
-    part on_screen
+    echo "== the picture in the window"
+    part window
+
+    echo "== the picture on the terminal"
+    part terminal
 
     echo "== the picture's bytes on the terminal, each form (the fastest of 3)"
     part "$build/bench/velmoq_picture_bytes"

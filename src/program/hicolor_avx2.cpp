@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+#include "crt/processor.h"
+
 #define AVX2 __attribute__((target("avx2")))
 
 namespace {
@@ -89,7 +91,7 @@ AVX2 int row_4(const BYTE* pixels, WORD* colors, int count) {
 }  // namespace
 
 bool avx2_at_hand() {
-    return __builtin_cpu_supports("avx2");
+    return crt::has_avx2();
 }
 
 int avx2_row(const BYTE* pixels, WORD* colors, int count, int bytes) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,7 +180,14 @@ DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir, render::ConsoleF
     : dir_(std::move(dir)),
       folder_(open_folder(dir_)),
       font_(console_font(font)),
-      unnamed_(drafts == Drafts::unnamed_where_possible && takes_unnamed_files(folder_.get())) {}
+      unnamed_(drafts == Drafts::unnamed_where_possible && takes_unnamed_files(folder_.get())) {
+    // Each screen's images and buffers are as large as the last one's: the
+    // memory freed after one is kept for the next, not handed back to the
+    // system to be faulted in and zeroed again (as the allocator does with
+    // blocks of over 128 KiB until one of them is freed).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 void DirectoryRecorder::cannot_write(const std::string& name, int error) const {
     throw HostFailure("cannot write " + (dir_ / name).string() + ": " + std::strerror(error));

@@ -86,10 +86,24 @@ void filter_row(PngFilter filter, const std::vector<std::uint8_t>& row,
 
 // Rows `first` to `end` filtered against the row above, with run-length
 // matching, which looks back one byte only: a strip loses next to nothing
-// for not seeing the one before.
+// for not seeing the one before. A few rows at a time, so that deflate reads
+// filtered bytes still in the cache, and no strip of them is ever held.
 DeflatedStrip fast_strip(const PngRows& rows, int first, int end, bool last) {
-    const std::vector<std::uint8_t> filtered = rows.filtered(first, end, PngFilter::up);
-    return {deflate::compress(filtered, last), deflate::adler32(filtered), filtered.size()};
+    constexpr std::size_t part_bytes = 32 << 10;
+    const int step =
+        std::max(1, static_cast<int>(part_bytes * rows.height() / rows.filtered_bytes()));
+    deflate::Piece piece;
+    DeflatedStrip strip{{}, deflate::adler32({}), 0};
+    for (int at = first; at < end; at += step) {
+        const std::vector<std::uint8_t> filtered =
+            rows.filtered(at, std::min(end, at + step), PngFilter::up);
+        piece.add(filtered, strip.deflated);
+        strip.adler =
+            deflate::adler32_combine(strip.adler, deflate::adler32(filtered), filtered.size());
+        strip.length += filtered.size();
+    }
+    piece.end(last, strip.deflated);
+    return strip;
 }
 
 // Compressing is nearly all a PNG file's cost, so strips of rows are

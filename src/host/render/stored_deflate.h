@@ -16,6 +16,19 @@ namespace render::stored_deflate {
 // their data joined; the `last` piece ends the stream.
 std::string compress(std::span<const std::uint8_t> data, bool last);
 
+// Such a piece, its data given in parts, as zlib_deflate::Piece makes one.
+class Piece {
+  public:
+    // `data` onto `out`, in blocks of its own.
+    void add(std::span<const std::uint8_t> data, std::string& out) {
+        if (!data.empty()) out += compress(data, false);
+    }
+    // An empty last block onto `out` when `last`, which ends the stream.
+    void end(bool last, std::string& out) {
+        if (last) out += compress({}, true);
+    }
+};
+
 // The Adler-32 checksum of `data`, as a zlib stream ends with it.
 std::uint32_t adler32(std::span<const std::uint8_t> data);
 

@@ -1,5 +1,9 @@
 #include "host/window/monitor.h"
 
+#include "host/window/gl_driver.h"
+#include "host/window/layout.h"
+#include "host/window/renderer_painter.h"
+#include "host/window/surface_painter.h"
 #include "host/window/x11_desktop.h"
 #include "icon_rgba.h"
 
@@ -36,75 +40,32 @@ sdl::Window open_window() {
     return window;
 }
 
-Size texture_size(SDL_Texture* texture) {
-    Size size;
-    if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &size.width, &size.height);
-    return size;
+// An SDL renderer, OpenGL's where there is, unless OpenGL would be drawn by
+// the CPU: then the window's own surface, with no texture behind it, and
+// the CPU draws each pixel once, without loading OpenGL or starting its
+// threads (SDL's software renderer where the painter does not draw the
+// surface's pixels). SDL_RENDER_DRIVER, where the person sets it, chooses the
+// renderer.
+std::unique_ptr<Painter> make_painter(SDL_Window* window, Scale scale) {
+    const bool software =
+        SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && gl_draws_in_software(window);
+    if (software) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        const SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (surface != nullptr && SurfacePainter::fits(*surface->format)) {
+            return std::make_unique<SurfacePainter>(window, scale);
+        }
+    }
+    return std::make_unique<RendererPainter>(window, scale, software);
 }
 
 }  // namespace
 
 Monitor::Monitor(Scale scale, const std::string& systems)
-    : scale_(scale),
-      video_(systems),
+    : video_(systems),
       window_(open_window()),
-      // The linear step draws into a texture first.
-      renderer_(sdl::made(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE),
-                          "SDL_CreateRenderer")),
+      painter_(make_painter(window_.get(), scale)),
       loss_(window_.get()) {}
-
-void Monitor::show(const render::RgbImage& image) {
-    upload(image);
-    image_ = {image.width, image.height};
-    redraw();
-}
-
-void Monitor::upload(const render::RgbImage& image) {
-    if (texture_size(texture_.get()) != Size{image.width, image.height}) {
-        texture_ =
-            sdl::made(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
-                                        SDL_TEXTUREACCESS_STREAMING, image.width, image.height),
-                      "SDL_CreateTexture");
-        // Whole multiples of each pixel are sharp squares, as on the monitor.
-        SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-    }
-    if (SDL_UpdateTexture(texture_.get(), nullptr, image.pixels.data(), image.width * 3) != 0) {
-        throw sdl::Error("SDL_UpdateTexture");
-    }
-}
-
-SDL_Texture* Monitor::scaled_texture(Size size) {
-    if (texture_size(scaled_.get()) != size) {
-        scaled_ = sdl::made(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_TARGET, size.width, size.height),
-                            "SDL_CreateTexture");
-        // The rest, less than one more multiple, evenly spread: no pixel is
-        // a column or line wider than its neighbours.
-        SDL_SetTextureScaleMode(scaled_.get(), SDL_ScaleModeLinear);
-    }
-    return scaled_.get();
-}
-
-void Monitor::redraw() {
-    Size output;
-    SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
-    const Placement place = place_screen(image_, output, scale_);
-    SDL_Texture* shown = texture_.get();
-    if (shown != nullptr && place.scaled != Size{place.target.width, place.target.height}) {
-        shown = scaled_texture(place.scaled);
-        SDL_SetRenderTarget(renderer_.get(), shown);
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_.get(), nullptr);
-    }
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer_.get());
-    if (shown != nullptr) {
-        const SDL_Rect target{place.target.x, place.target.y, place.target.width,
-                              place.target.height};
-        SDL_RenderCopy(renderer_.get(), shown, nullptr, &target);
-    }
-    SDL_RenderPresent(renderer_.get());
-}
 
 void Monitor::title(const std::string& text) {
     if (text == title_) return;

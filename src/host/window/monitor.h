@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "host/common/display_settings.h"
 #include "host/render/image.h"
 #include "host/window/display_loss_watch.h"
-#include "host/window/layout.h"
+#include "host/window/painter.h"
 #include "host/window/sdl.h"
 
 namespace host {
@@ -22,27 +24,18 @@ class Monitor {
     Monitor(Scale scale, const std::string& systems);
 
     // Shows `image`: one upload, one present.
-    void show(const render::RgbImage& image);
+    void show(render::RgbImage image) { painter_->show(std::move(image)); }
     // Draws the shown screen again, as after the window was uncovered or
     // resized.
-    void redraw();
+    void redraw() { painter_->redraw(); }
     void toggle_full_screen();
     void title(const std::string& text);
 
   private:
-    void upload(const render::RgbImage& image);
-    // The texture the image is drawn into at `size`, made when it has
-    // another size.
-    SDL_Texture* scaled_texture(Size size);
-
-    Scale scale_;
     sdl::Video video_;
     sdl::Window window_;
-    sdl::Renderer renderer_;
+    std::unique_ptr<Painter> painter_;
     DisplayLossWatch loss_;  // while SDL has the window
-    sdl::Texture texture_;   // the image, pixel for pixel
-    sdl::Texture scaled_;    // the image at whole multiples, for the linear step
-    Size image_;
     std::string title_;
 };
 

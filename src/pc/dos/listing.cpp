@@ -13,6 +13,9 @@ namespace pc::dos {
 
 namespace {
 
+// The most room reserved for a directory's names before they are read.
+constexpr off_t max_reserved = off_t{64} << 20;
+
 bool same(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -21,12 +24,14 @@ std::chrono::nanoseconds since_epoch(const timespec& time) {
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
-// A name read, sorted by its first 16 bytes held as two big-endian words
+// A name read, sorted by 16 bytes of it held as two big-endian words
 // (padded with zeros, which no name holds), so that most comparisons of a
 // big folder's sort are of numbers beside each other rather than of names
-// elsewhere in memory.
+// elsewhere in memory. The 16 bytes are those after what every name of the
+// folder begins with, which decides nothing: a folder of names alike
+// (a camera's, a series') then sorts by where they differ.
 struct SortedName {
-    static constexpr std::size_t prefix = 16;
+    static constexpr std::size_t key = 16;
     std::uint64_t first, second;
     std::size_t offset, size;  // in the block of names
 };
@@ -37,24 +42,26 @@ std::uint64_t big_endian_word(const char* bytes) {
     return std::endian::native == std::endian::big ? word : __builtin_bswap64(word);
 }
 
-SortedName sorted_name(std::size_t offset, std::string_view name) {
-    char prefix[SortedName::prefix] = {};
-    std::memcpy(prefix, name.data(), std::min(name.size(), sizeof prefix));
-    return {big_endian_word(prefix), big_endian_word(prefix + 8), offset, name.size()};
+// Sets the key of `name`, its bytes from `shared` on.
+void set_key(SortedName& name, const char* names, std::size_t shared) {
+    char key[SortedName::key] = {};
+    std::memcpy(key, names + name.offset + shared, std::min(name.size - shared, sizeof key));
+    name.first = big_endian_word(key);
+    name.second = big_endian_word(key + 8);
 }
 
-// Whether `a` comes before `b` in byte order, as std::string compares:
-// their prefixes, then what follows them in `names`.
-bool before(const SortedName& a, const SortedName& b, const char* names) {
+// Whether `a` comes before `b` in byte order, as std::string compares,
+// both beginning with the same `shared` bytes: their keys, then what
+// follows them in `names`.
+bool before(const SortedName& a, const SortedName& b, const char* names, std::size_t shared) {
     if (a.first != b.first) return a.first < b.first;
     if (a.second != b.second) return a.second < b.second;
-    // The prefixes are the same: a name no longer than its prefix has no
-    // rest, and comes first.
-    const auto rest = [names](const SortedName& name) {
-        constexpr std::size_t prefix = SortedName::prefix;
-        return name.size <= prefix
-                   ? std::string_view{}
-                   : std::string_view(names + name.offset + prefix, name.size - prefix);
+    // The keys are the same: a name that ends within its key has no rest,
+    // and comes first.
+    const std::size_t past = shared + SortedName::key;
+    const auto rest = [names, past](const SortedName& name) {
+        return name.size <= past ? std::string_view{}
+                                 : std::string_view(names + name.offset + past, name.size - past);
     };
     return rest(a) < rest(b);
 }
@@ -77,16 +84,34 @@ Listing::Listing(const std::string& path) : dir_(::opendir(path.c_str()), ::clos
         stamped_ = true;
     }
     std::vector<SortedName> sorted;
+    // A directory's size is about that of its entries, each a name and at
+    // least a dozen bytes more on the usual file systems: room reserved
+    // for that many, untouched until read into, saves copying a big
+    // folder's names as they grow.
+    const auto entries_size =
+        static_cast<std::size_t>(stamped_ ? std::clamp<off_t>(status.st_size, 0, max_reserved) : 0);
+    names_.reserve(entries_size);
+    sorted.reserve(entries_size / 12);
+    std::size_t shared = 0;  // how many bytes every name begins with
     while (const dirent* entry = ::readdir(dir_.get())) {
         if (entry->d_name[0] != '.') {
             const std::string_view name(entry->d_name);
-            sorted.push_back(sorted_name(names_.size(), name));
+            if (sorted.empty()) {
+                shared = name.size();
+            } else {
+                const char* first = names_.data();
+                shared = static_cast<std::size_t>(
+                    std::mismatch(first, first + shared, name.begin(), name.end()).first - first);
+            }
+            sorted.push_back({0, 0, names_.size(), name.size()});
             names_.insert(names_.end(), name.data(), name.data() + name.size() + 1);
         }
     }
-    std::sort(sorted.begin(), sorted.end(), [this](const SortedName& a, const SortedName& b) {
-        return before(a, b, names_.data());
-    });
+    for (SortedName& name : sorted) set_key(name, names_.data(), shared);
+    std::sort(sorted.begin(), sorted.end(),
+              [this, shared](const SortedName& a, const SortedName& b) {
+                  return before(a, b, names_.data(), shared);
+              });
     real_.reserve(sorted.size());
     for (const SortedName& name : sorted) {
         real_.emplace_back(names_.data() + name.offset, name.size);

@@ -163,6 +163,22 @@ TEST_F(DosListing, SortsByBytesAsStringsCompare) {
     }
 }
 
+TEST_F(DosListing, SortsNamesThatAllBeginAlikeByBytes) {
+    // Every name begins with the same 20 bytes, one of them is only those,
+    // and some are alike for 16 bytes more, or end within them.
+    const std::string alike = "Holiday photos 2024 ";
+    std::vector<std::string> names = {alike, alike + "a", alike + "A", alike + "\xC3\xA9.tga"};
+    for (const char* rest : {"0123456789abcdef", "0123456789abcdef.tga", "0123456789abcdef-",
+                             "0123456789abcde", "0123456789abcdeg", "2.tga", "10.tga", "1.tga"}) {
+        names.push_back(alike + rest);
+    }
+    for (const std::string& name : names) write(name);
+    std::sort(names.begin(), names.end());
+    const Listing listing(folder());
+    ASSERT_EQ(listing.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(listing.real_name(i), names[i]) << i;
+}
+
 TEST_F(DosListing, LooksAtAFileOnlyWhenAsked) {
     write("a.tga");
     write("b.tga");

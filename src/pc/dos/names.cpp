@@ -234,17 +234,26 @@ class AliasMaker {
 
     ShortName alias(std::string_view real_name) {
         const AliasStem stem = alias_stem(real_name);
+        const std::string_view extension = stem.extension.view();
+        // The families a stem tries, a digit more each, are the same for
+        // every stem of its base and extension, and a family once full stays
+        // full: the stem starts at the first of them not known to be full,
+        // kept under the family key of no digits.
+        const Key stem_key = family_key(stem.base.view(), extension, 0);
+        const unsigned open = std::max(*next_number_.insert(stem_key).first, 1u);
         unsigned first = 1;  // the lowest number of `digits` digits
-        for (unsigned digits = 1;; ++digits, first *= 10) {
+        for (unsigned digits = 1; digits < open; ++digits) first *= 10;
+        for (unsigned digits = open;; ++digits, first *= 10) {
             const unsigned past = first * 10;  // the lowest of one digit more
             const std::string_view prefix = stem.base.view().substr(0, family_base(digits));
-            const std::string_view extension = stem.extension.view();
             unsigned& number = *next_number_.insert(family_key(prefix, extension, digits)).first;
             number = std::max(number, first);
             for (; number < past; ++number) {
                 const ShortName candidate = numbered(prefix, extension, number);
                 if (!claimed_.contains(candidate.bytes())) {
                     ++number;
+                    // Looked up again: the table may have grown since.
+                    if (digits != open) *next_number_.insert(stem_key).first = digits;
                     return candidate;
                 }
             }
@@ -347,6 +356,7 @@ std::vector<ShortName> short_names(std::span<const std::string_view> sorted_real
     KeyTable<NoValue> claimed_with_tilde(0);  // those an alias BASE~N.EXT could be
     constexpr std::size_t ahead = 64;
     std::vector<std::size_t> aliased;
+    aliased.reserve(sorted_real_names.size() - valid_names);
     for (std::size_t i = 0; i < sorted_real_names.size(); ++i) {
         if (i + ahead < valid.size() && valid[i + ahead]) {
             claimed.prefetch(result[i + ahead].bytes());
@@ -357,9 +367,16 @@ std::vector<ShortName> short_names(std::span<const std::string_view> sorted_real
             claimed_with_tilde.insert(result[i].bytes());
         }
     }
+    // An alias is made of a name's beginning and its end (the extension):
+    // both are fetched some names ahead, as the names lie all over memory.
     AliasMaker maker(claimed_with_tilde);
-    for (std::size_t i : aliased) {
-        result[i] = maker.alias(sorted_real_names[i]);
+    for (std::size_t n = 0; n < aliased.size(); ++n) {
+        if (n + ahead < aliased.size()) {
+            const std::string_view later = sorted_real_names[aliased[n + ahead]];
+            __builtin_prefetch(later.data());
+            __builtin_prefetch(later.data() + later.size() - 1);
+        }
+        result[aliased[n]] = maker.alias(sorted_real_names[aliased[n]]);
     }
     return result;
 }
