@@ -49,7 +49,7 @@ TEST(Executable, HelpVersionAndBadOptions) {
         << version;
     EXPECT_EQ(velmoq({"--display", "tv"}).err,
               "velmoq: unknown display 'tv' for --display (auto, window, terminal or headless)\n"
-              "Usage: velmoq [OPTION]... [DIR|FILE]\n"
+              "Usage: velmoq [OPTION]... [DIR | FILE...]\n"
               "Try 'velmoq --help'.\n");
 
     const std::vector<std::string> bad[] = {
@@ -486,4 +486,95 @@ TEST(Executable, APictureOperandIsShownFirst) {
     ASSERT_GE(screens.size(), 2u);
     EXPECT_NE(screens[screens.size() - 2].at("text").at(0).get<std::string>().find("Current Path"),
               std::string::npos);
+}
+
+// A folder with no pictures ends as it always has; then the host names it
+// on standard error. The status stays the program's.
+TEST(Executable, AFolderWithoutPicturesIsNamed) {
+    ScratchDir dir;
+    const std::filesystem::path empty = dir.path() / "empty";
+    const std::filesystem::path notes = dir.path() / "notes";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(notes / "inner.tga");  // a folder, not a picture
+    std::ofstream(notes / "read.me") << "x";
+    dir.write("one.tga", picture());
+    const struct {
+        std::vector<std::string> args;
+        std::string keys;
+        std::string error;
+    } cases[] = {
+        {{empty.string()}, "", "velmoq: " + empty.string() + ": the folder holds no *.tga files\n"},
+        {{notes.string()}, "", "velmoq: " + notes.string() + ": the folder holds no *.tga files\n"},
+        {{},
+         empty.string() + "\r",
+         "velmoq: " + empty.string() + ": the folder holds no *.tga files\n"},
+        {{dir.typed()}, "\x1b", ""},           // pictures, and ESC at the menu
+        {{}, dir.typed() + "/missing\r", ""},  // no folder, so nothing to say of it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::vector<std::string> args{"--display=headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = velmoq(args, c.keys);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "\nNo File Selected.  Exiting...\n");
+        EXPECT_EQ(r.err, c.error);
+    }
+}
+
+// Several pictures of one folder open as the first alone does: it is shown
+// first, the others are in the menu that follows. Pictures of several
+// folders, a folder among them, or a file the menu would not list end at
+// once with status 2, saying what is taken.
+TEST(Executable, SeveralPicturesOfOneFolder) {
+    ScratchDir dir;
+    const std::filesystem::path other = dir.path() / "other";
+    std::filesystem::create_directory(other);
+    // The first given is shown at 640x480; the menu's first would be at 800x600.
+    dir.write("b.tga", picture());
+    dir.write("a.tga", tga_header({.width = 700, .height = 1}) + std::string(2100, '\x40'));
+    dir.write("c.TGA", picture());
+    dir.write("notes.txt", "");
+    std::ofstream(other / "d.tga", std::ios::binary) << picture();
+    const std::string at = dir.typed() + "/";
+    const std::string taken = "velmoq takes one folder, or pictures of one folder";
+
+    const struct {
+        std::vector<std::string> operands;
+        std::string error;  // what standard error says, or empty
+    } cases[] = {
+        {{at + "b.tga", at + "a.tga", at + "c.TGA"}, ""},
+        {{at + "b.tga", at + "./c.TGA"}, ""},  // one folder, however spelled
+        {{at + "b.tga", (other / "d.tga").string()},
+         (other / "d.tga").string() + ": in another folder than " + at + "b.tga: " + taken},
+        {{at + "b.tga", other.string()}, other.string() + ": a folder goes alone: " + taken},
+        {{other.string(), at + "b.tga"}, other.string() + ": a folder goes alone: " + taken},
+        {{at + "b.tga", at + "notes.txt"},
+         at + "notes.txt: the menu lists only files named *.tga, and no hidden ones"},
+        {{at + "b.tga", at + "gone.tga"}, at + "gone.tga: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operands.back());
+        ScratchDir rec;
+        std::vector<std::string> args{"--display=headless", "--record", rec.typed()};
+        args.insert(args.end(), c.operands.begin(), c.operands.end());
+        Result r = velmoq(args, "x\x1b");
+        if (!c.error.empty()) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "velmoq: " + c.error + "\n");
+            EXPECT_TRUE(std::filesystem::is_empty(rec.path()));
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<nlohmann::json> screens = recorded_screens(rec);
+        const auto shown = std::find_if(screens.begin(), screens.end(),
+                                        [](const auto& screen) { return screen.at("mode") != 3; });
+        ASSERT_NE(shown, screens.end());
+        EXPECT_EQ(shown->at("height"), 480);  // b.tga's mode, not a.tga's
+        ASSERT_NE(shown + 1, screens.end());
+        const std::string menu = (shown + 1)->at("text").dump();
+        for (const char* name : {"A.TGA", "B.TGA", "C.TGA"}) {
+            EXPECT_NE(menu.find(name), std::string::npos) << name;
+        }
+    }
 }

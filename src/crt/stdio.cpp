@@ -72,7 +72,8 @@ FILE* fopen(const char* path, const char* mode) {
         open_errno = EMFILE;
         return nullptr;
     }
-    pc::dos::OpenResult opened = pc::dos::open_file(machine().drives(), machine().listings(), path);
+    pc::dos::OpenResult opened =
+        pc::dos::open_file(machine().drives(), machine().listings(), path, machine().file_log());
     open_errno = opened.error;
     if (!opened.handle) return nullptr;
     *free_slot = std::make_unique<FILE>(std::move(opened.handle));

@@ -17,6 +17,7 @@
 #include "host/common/standard_output.h"
 #include "host/launch/open_display.h"
 #include "host/launch/options.h"
+#include "host/operand/empty_folder.h"
 #include "host/operand/operand_plan.h"
 #include "host/recorder/recording_host.h"
 #include "host/render/console_font.h"
@@ -25,16 +26,20 @@
 namespace {
 
 // Runs the program on the host the options ask for, its standard output
-// going to `output`; what the display has to tell goes into `notices`. A
-// display that cannot be opened is the options' fault; a failure after
-// that, the host's, is thrown, so that the display is handed back before
-// it is reported.
+// going to `output`; what the display has to tell goes into `notices`, and
+// so does a word on a folder that held no pictures. A display that cannot
+// be opened is the options' fault; a failure after that, the host's, is
+// thrown, so that the display is handed back before it is reported. What
+// is dropped on a window starts a new run that shows it, on the same
+// display.
 int run(const host::Options& options, host::StandardOutput& output,
         std::vector<std::string>& notices) {
+    pc::dos::FileLog files;
     host::RunRequest request;
+    request.files = &files;
     // An operand the menu cannot show is refused before anything opens.
-    if (options.directory) {
-        request.operand = host::plan_operand(*options.directory);
+    if (!options.operands.empty()) {
+        request.operand = host::plan_operands(options.operands);
         if (!request.operand->why_not.empty()) {
             host::report(request.operand->why_not);
             return host::exit_bad_options;
@@ -52,6 +57,19 @@ int run(const host::Options& options, host::StandardOutput& output,
     host::DisplaySettings settings = options.display;
     settings.font = &font;
     settings.output = &output;
+    settings.files = &files;
+    // What is dropped on a window is planned as operands are: refused, it
+    // is said why and the run goes on; else the next run shows it.
+    std::optional<host::OperandPlan> dropped;
+    settings.dropped = [&dropped](const std::vector<std::string>& paths) {
+        host::OperandPlan plan = host::plan_operands(paths);
+        if (!plan.why_not.empty()) {
+            host::report(plan.why_not);
+            return false;
+        }
+        dropped = std::move(plan);
+        return true;
+    };
     host::OpenedDisplay display = host::open_display(settings);
     if (!display.host) {
         host::report(display.why_not);
@@ -59,7 +77,15 @@ int run(const host::Options& options, host::StandardOutput& output,
     }
     notices = std::move(display.notices);
     request.display = display.host.get();
-    const int status = host::run(request);
+    int status = host::run(request);
+    while (dropped) {
+        request.operand = std::move(dropped);
+        dropped.reset();
+        status = host::run(request);
+    }
+    if (const std::optional<std::string> note = host::empty_folder_note(files)) {
+        notices.push_back(*note);
+    }
     // The program itself ends only with 0 or 1: this is the key script's end.
     if (status == host::exit_keys_ran_out) {
         host::report("the key script has no more keys and the program waits for one");
@@ -109,8 +135,8 @@ int main(int argc, char** argv) {
     }
     // The folder shown when none is given, as scripts/run names the samples.
     const char* default_dir = std::getenv("VELMOQ_DEFAULT_DIR");
-    if (!parsed.options.directory && default_dir != nullptr && *default_dir != '\0') {
-        parsed.options.directory = default_dir;
+    if (parsed.options.operands.empty() && default_dir != nullptr && *default_dir != '\0') {
+        parsed.options.operands.push_back(default_dir);
     }
     host::StandardOutput output(STDOUT_FILENO);
     // Said once the display is handed back: the terminal's alternate screen

@@ -5,7 +5,7 @@
 
 namespace pc {
 
-Machine::Machine(Host& host) : host_(host) {}
+Machine::Machine(Host& host, dos::FileLog* files) : host_(host), files_(files) {}
 
 void Machine::end_if(std::optional<int> status) {
     if (status) exit(*status);

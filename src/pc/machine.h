@@ -31,7 +31,9 @@ struct InterruptCall {
 // A plain object: every test builds a fresh one.
 class Machine : private bios::KeyWait {
   public:
-    explicit Machine(Host& host);
+    // Notes in `files`, when given, what the program does with the host's
+    // files, for the host to read.
+    explicit Machine(Host& host, dos::FileLog* files = nullptr);
 
     VideoAdapter& video() { return video_; }
     const VideoAdapter& video() const { return video_; }
@@ -40,6 +42,7 @@ class Machine : private bios::KeyWait {
     const dos::Drives& drives() const { return drives_; }
     dos::Listings& listings() { return listings_; }
     dos::DirectorySearch& search() { return search_; }
+    dos::FileLog* file_log() { return files_; }
     Host& host() { return host_; }
 
     // A software interrupt: 10h video BIOS, 16h keyboard BIOS.
@@ -68,7 +71,8 @@ class Machine : private bios::KeyWait {
     Keyboard keyboard_;
     dos::Drives drives_;
     dos::Listings listings_;
-    dos::DirectorySearch search_{drives_, listings_};
+    dos::FileLog* files_;
+    dos::DirectorySearch search_{drives_, listings_, files_};
     std::vector<InterruptCall>* interrupt_log_ = nullptr;
 };
 

@@ -2,7 +2,8 @@
 temporary DESTDIR, and from its two Debian packages (velmoq and
 velmoq-samples, built by the preset "package") unpacked with dpkg-deb; each
 installed executable run headless from another working folder through a
-picture of the installed samples. The packages checked with lintian and
+picture of the installed samples, and in a window on a private Xvfb, with
+the installed icon. The packages checked with lintian and
 for Debian's hardening, the desktop entry and the AppStream metainfo with
 their validators, the manual page with groff and man, the option lists of
 --help, the manual and the README compared, and the bash completion typed
@@ -29,7 +30,9 @@ from pathlib import Path
 from PIL import Image
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "window"))
 from scenarios import Failure, main  # noqa: E402
+from window_e2e import XServer  # noqa: E402
 
 PREFIX = "usr"
 SAMPLES = Path(PREFIX) / "share/velmoq/samples"
@@ -79,6 +82,34 @@ def show_a_sample(root, work):
     print(f"ok: {velmoq} showed a sample ({len(modes)} screens), and one given as its operand")
 
 
+def window_icon(root, work):
+    """root's velmoq in a window on a private Xvfb sets the installed 48x48
+    icon as the window's, ARGB a cardinal each in _NET_WM_ICON."""
+    with Image.open(root / PREFIX / "share/icons/hicolor/48x48/apps/velmoq.png") as png:
+        wanted = [48, 48] + [(a << 24) | (r << 16) | (g << 8) | b for r, g, b, a in png.convert("RGBA").getdata()]
+    x = XServer()
+    env = {**{k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}, "DISPLAY": x.display,
+           "SDL_VIDEODRIVER": "x11"}
+    process = subprocess.Popen([str(root / PREFIX / "bin/velmoq"), "--display=window"], cwd=work, env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        found, deadline = [], time.monotonic() + 15
+        while found != wanted and time.monotonic() < deadline and process.poll() is None:
+            window = run(["xdotool", "search", "--name", "VELMOQ$"], env=env).stdout.split()
+            if window:
+                shown = run(["xprop", "-display", x.display, "-id", window[0], "-notype", "32c", "_NET_WM_ICON"])
+                values = shown.stdout.partition("=")[2]
+                found = [int(v) for v in values.replace(",", " ").split()] if values else []
+            time.sleep(0.1)
+    finally:
+        process.kill()
+        _, error = process.communicate()
+        x.close()
+    if found != wanted:
+        fail(f"the installed window's icon: {len(found)} values, not the installed PNG's; {error.decode()}")
+    print(f"ok: {root / PREFIX / 'bin/velmoq'}'s window has the installed icon")
+
+
 def install(build, root, prefix=f"/{PREFIX}"):
     """`cmake --install` of `build` into the DESTDIR `root`."""
     done = run(["cmake", "--install", str(build), "--prefix", prefix],
@@ -104,6 +135,7 @@ def destdir(build, work):
     elsewhere = work / "elsewhere"
     elsewhere.mkdir()
     show_a_sample(root, elsewhere)
+    window_icon(root, elsewhere)
 
 
 def desktop(build, work):
@@ -130,7 +162,7 @@ def desktop(build, work):
     types = sorted(t.text for t in component.iterfind("provides/mediatype"))
     if types != sorted(filter(None, fields["MimeType"].split(";"))):
         fail(f"the metainfo's types {types}, the desktop entry's {fields['MimeType']}")
-    if fields.get("Icon") != "velmoq" or fields.get("Exec") != "velmoq --display=window %f":
+    if fields.get("Icon") != "velmoq" or fields.get("Exec") != "velmoq --display=window %F":
         fail(f"the desktop entry's Icon and Exec: {fields}")
     with Image.open(share / "icons/hicolor/48x48/apps/velmoq.png") as icon:
         if icon.size != (48, 48) or len(set(icon.convert("RGB").getdata())) < 8:
@@ -223,6 +255,7 @@ def package(build, source, work):
     elsewhere = work / "elsewhere"
     elsewhere.mkdir()
     show_a_sample(root, elsewhere)
+    window_icon(root, elsewhere)
     print(f"ok: {', '.join(sorted(debs))} lint clean and hardened; the manual names {named}")
 
 
@@ -322,9 +355,13 @@ def completion_values(script):
     return {option: words.split() for option, words in cases}
 
 
-def typed_into_bash(source, work, keys):
+BASH_COMPLETION = Path("/usr/share/bash-completion/bash_completion")
+
+
+def typed_into_bash(completion_file, work, keys):
     """What readline writes back when `keys` are typed on an interactive
-    bash's terminal, with the completion sourced there."""
+    bash's terminal, with bash-completion and `completion_file` sourced
+    there, and velmoq a function that prints its arguments, each in []."""
     inputrc = work / "inputrc"
     inputrc.write_text("set enable-bracketed-paste off\nset bell-style none\n")
     env = {"PATH": os.environ["PATH"], "HOME": str(work), "TERM": "xterm", "PS1": "ready> ",
@@ -346,8 +383,10 @@ def typed_into_bash(source, work, keys):
         return got
     try:
         read_until(b"ready> ")
-        os.write(fd, f'source "{source / "data/velmoq.bash-completion"}"\r'.encode())
-        read_until(b"ready> ")
+        for line in (f'source "{BASH_COMPLETION}"', f'source "{completion_file}"',
+                     "velmoq() { printf '[%s]' \"$@\"; echo; }"):
+            os.write(fd, f"{line}\r".encode())
+            read_until(b"ready> ")
         os.write(fd, keys.encode())
         # The line as typed is echoed first; what comes after is readline's.
         echoed = keys.split("\t")[0].encode()
@@ -358,11 +397,21 @@ def typed_into_bash(source, work, keys):
         os.close(fd)
 
 
-def completion(source, work):
-    (work / "pictures").mkdir()
-    (work / "pics.tga").write_text("")
-    # What is typed (TAB completes, two list the choices), and what readline
-    # must write back: the rest of the word, or the choices listed.
+def completion(build, work):
+    """The installed completion, typed into bash: options and their values,
+    and for the operands pictures (*.tga in any case) and folders only."""
+    if not BASH_COMPLETION.is_file():
+        fail(f"no {BASH_COMPLETION}: install bash-completion (scripts/setup --tests does)")
+    root = work / "destdir"
+    install(build, root)
+    completion_file = root / PREFIX / "share/bash-completion/completions/velmoq"
+    for folder in ("pictures", "my pictures"):
+        (work / folder).mkdir()
+    for name in ("pics.tga", "grad800.tga", "Sunset Sky.TGA", "bars.Tga", "notes.txt"):
+        (work / name).write_text("")
+    # What is typed (TAB completes, two list the choices, RETURN runs the
+    # line), and what readline must write back: the rest of the word, the
+    # choices listed, or the arguments velmoq was given.
     cases = [
         ("velmoq --di\t", ["splay="]),
         ("velmoq --display=w\t", ["indow "]),
@@ -376,15 +425,24 @@ def completion(source, work):
         ("velmoq --colors=\t\t", ["auto", "full", "256", "16", "8", "2"]),
         ("velmoq --record pi\t", ["ctures/"]),
         ("velmoq --keys pics\t", [".tga "]),
-        ("velmoq pi\t", ["ctures/"]),  # directories only for the operand
+        ("velmoq --keys no\t", ["tes.txt "]),
         ("velmoq --\t\t", ["--colors=", "--display=", "--format=", "--help", "--keys", "--record", "--scale=",
                              "--version"]),
+        # The operands: pictures in any case and folders, a name with spaces
+        # whole; nothing else.
+        ("velmoq gr\t\r", ["ad800.tga ", "[grad800.tga]"]),
+        ("velmoq Sun\t\r", ["[Sunset Sky.TGA]"]),
+        ("velmoq ba\t\r", ["[bars.Tga]"]),
+        ("velmoq my\t\r", ["[my pictures/]"]),
+        ("velmoq pic\t\t", ["pics.tga", "pictures/"]),
+        ("velmoq grad800.tga b\t\r", ["[grad800.tga][bars.Tga]"]),
+        ("velmoq no\t\r", ["[no]"]),
     ]
     for keys, wanted in cases:
-        written = typed_into_bash(source, work, keys)
+        written = typed_into_bash(completion_file, work, keys)
         missing = [w for w in wanted if w not in written]
-        if missing or "\\" in written:
-            fail(f"typing {keys!r}, readline wrote {written!r}; wanted {wanted}, no backslash")
+        if missing or "\\=" in written:
+            fail(f"typing {keys!r}, readline wrote {written!r}; wanted {wanted}, no backslash before '='")
     print(f"ok: {len(cases)} completions typed into bash")
 
 
@@ -395,7 +453,7 @@ SCENARIOS = {
     "desktop": lambda build, source, work: desktop(build, work),
     "package": package,
     "manual": lambda build, source, work: manual(build, source),
-    "completion": lambda build, source, work: completion(source, work),
+    "completion": lambda build, source, work: completion(build, work),
 }
 
 

@@ -10,12 +10,14 @@ from scenarios import Failure
 
 
 class XServer:
-    """A private Xvfb on a free display number."""
+    """A private Xvfb on a free display number, its screen `screen` large."""
 
-    def __init__(self, size="1280x1024"):
+    def __init__(self, screen=(1280, 1024)):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen[0]}x{screen[1]}x24", "-nolisten", "tcp",
+             # Properties set before a client connects stay: no reset when the setter leaves.
+             "-noreset"],
             pass_fds=(write_end,),
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,

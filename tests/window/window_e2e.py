@@ -18,6 +18,7 @@ import ctypes.util
 import json
 import math
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -67,7 +68,8 @@ class Type:
 
 @dataclass
 class Resize:
-    """Resizes the window, then checks it still shows the last screen."""
+    """Moves the window to the screen's top-left corner and resizes it, then
+    checks it still shows the last screen."""
 
     width: int
     height: int
@@ -80,6 +82,36 @@ class Fills:
 
     name: str
     box: tuple
+
+
+@dataclass
+class Size:
+    """The window's size now."""
+
+    width: int
+    height: int
+
+
+@dataclass
+class Title:
+    """The window's title now."""
+
+    text: str
+
+
+@dataclass
+class Icon:
+    """The window's icon is the 48x48 PNG the build rendered."""
+
+
+@dataclass
+class Save:
+    """F12: the screen saved into the pictures folder, standard error naming
+    the file, the `number`th; its pixels are the recorder's of the last
+    screen, with the pixels' shape that shows it at 4:3. The program sees
+    no key."""
+
+    number: int
 
 
 @dataclass
@@ -114,6 +146,8 @@ class Scenario:
     output: str = None  # standard output, None to leave it unchecked
     args: tuple = ()  # velmoq's options beside --display and --record
     error: str = None  # what standard error must hold
+    screen: tuple = (1280, 1024)  # the X server's screen
+    resources: str = None  # the X server's resource database, as xrdb sets it
 
 
 # Checks on a recorded screen (its JSON).
@@ -135,6 +169,7 @@ START = Expect("start-up screen", (row_has(17, "ARE LOCATED (Example: C:\\POV\\T
 MENU = (row_has(1, "Current Path = pics\\*.tga"), row_has(24, "<TAB> Next  <SHIFT><TAB> Previous"))
 HEADER = Expect("header screen", (row_has(2, "Header Description for Selected File"),))
 OPEN_MENU = (Type("pics"), Keys(("Return",)))
+LARGE = Resize(1280, 960)
 
 # Files of the scratch folder, in the menu's order (sorted by name):
 # name, width, height, TARGA image type.
@@ -202,6 +237,7 @@ SCENARIOS = {
     "same_area": Scenario(
         [
             START,
+            LARGE,
             Fills("text screen in 1280x960", (0, 0, 1280, 960)),
             Resize(1200, 800),
             Fills("text screen in 1200x800", (67, 0, 1133, 800)),
@@ -224,6 +260,7 @@ SCENARIOS = {
     "integer": Scenario(
         [
             START,
+            LARGE,
             Fills("text screen in 1280x960", (280, 280, 1000, 680)),
             Resize(1200, 800),
             Fills("text screen in 1200x800", (240, 200, 960, 600)),
@@ -246,6 +283,58 @@ SCENARIOS = {
         0,
         args=("--scale=integer",),
     ),
+    # The window opens showing 800x600 pixel for pixel, with its icon; its
+    # title says what is shown: the folder at the menu, the file at its
+    # header screen and picture.
+    "title_size_icon": Scenario(
+        [
+            START,
+            Size(800, 600),
+            Title("VELMOQ"),
+            Icon(),
+            *OPEN_MENU,
+            Expect("menu", (*MENU, highlighted(3))),
+            Title("pics \u2014 VELMOQ"),
+            Keys(("Tab", "Return")),
+            HEADER,
+            Title("small.tga \u2014 VELMOQ"),
+            Keys(("space",)),
+            Expect("640x480 picture", (mode(0x110),)),
+            Title("small.tga \u2014 VELMOQ"),
+            Keys(("x",)),
+            Expect("menu again", (*MENU, highlighted(3))),
+            Title("pics \u2014 VELMOQ"),
+            Close(),
+        ],
+        0,
+    ),
+    # F12 saves what is shown, at the text screen and a picture, into the
+    # pictures folder user-dirs.dirs names, made as it is missing; the
+    # program never sees it (TAB then moves the highlight by one).
+    "save": Scenario(
+        [
+            START,
+            Save(1),
+            *OPEN_MENU,
+            Expect("menu", (*MENU, highlighted(3))),
+            Save(2),
+            Keys(("Tab",)),
+            Expect("menu, second file", (*MENU, highlighted(4))),
+            Keys(("Tab", "Tab", "Return")),
+            HEADER,
+            Keys(("space",)),
+            Expect("800x600 picture", (mode(0x113),)),
+            Save(3),
+            Save(4),
+            Close(),
+        ],
+        0,
+    ),
+    # On a desktop that draws everything twice as large, twice as large.
+    "hidpi": Scenario([START, Size(1600, 1200), Close()], 0, screen=(2560, 1600), resources="Xft.dpi:\t192\n"),
+    # Where the display is too small for 800x600, the largest 4:3 that fits
+    # with room for a title bar.
+    "small_display": Scenario([START, Size(714, 536), Close()], 0, screen=(1024, 600)),
     "sigterm": Scenario([START, Signal(signal.SIGTERM)], 128 + signal.SIGTERM),
     "sigint": Scenario([START, *OPEN_MENU, Expect("menu", MENU), Signal(signal.SIGINT)], 128 + signal.SIGINT),
     "sighup": Scenario([START, Signal(signal.SIGHUP)], 128 + signal.SIGHUP),
@@ -346,13 +435,38 @@ def difference(expected, tolerance, actual, cursor):
     return f"{wrong} pixels differ by more than {tolerance} within {box}"
 
 
-def send_close_request(display, window):
-    """A WM_DELETE_WINDOW message, since no window manager runs to send it."""
+def xlib():
     x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x11.XInternAtom.restype = ctypes.c_ulong
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def set_resources(display, resources):
+    """Sets the X server's resource database, as xrdb does: the root
+    window's RESOURCE_MANAGER."""
+    x11 = xlib()
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                    ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure(f"cannot open X display {display}")
+    data = resources.encode()
+    resource_manager, string = 23, 31  # XA_RESOURCE_MANAGER, XA_STRING
+    x11.XChangeProperty(connection, x11.XDefaultRootWindow(connection), resource_manager, string, 8, 0, data, len(data))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+
+
+def send_close_request(display, window):
+    """A WM_DELETE_WINDOW message, since no window manager runs to send it."""
+    x11 = xlib()
 
     class ClientMessage(ctypes.Structure):
         _fields_ = [
@@ -370,8 +484,6 @@ def send_close_request(display, window):
         _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
 
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     connection = x11.XOpenDisplay(display.encode())
     if not connection:
         raise Failure(f"cannot open X display {display}")
@@ -396,7 +508,9 @@ class Session:
         self.stdout = open(work / "stdout", "wb+")
         self.stderr = open(work / "stderr", "wb+")
         env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
-        env.update(DISPLAY=x.display, SDL_VIDEODRIVER="x11")
+        env.update(DISPLAY=x.display, SDL_VIDEODRIVER="x11", HOME=str(work / "home"),
+                   XDG_CONFIG_HOME=str(work / "config"))
+        self.pictures = work / "home/Shots"
         self.process = subprocess.Popen(
             [velmoq, "--display=window", "--record", str(self.rec), *args],
             cwd=work,
@@ -406,6 +520,7 @@ class Session:
             stderr=self.stderr,
         )
         self.window = None
+        self.icon_png = Path(velmoq).parent / "src/host/window/velmoq.png"
         self.last_record = 0
         self.screen = None  # the last expected screen: its picture and JSON
         self.server_killed = None  # when the X server was killed
@@ -421,7 +536,7 @@ class Session:
         deadline = time.monotonic() + WAIT_SECONDS
         while time.monotonic() < deadline:
             self.check_running()
-            found = self.xdotool("search", "--name", "^VELMOQ$")
+            found = self.xdotool("search", "--name", "VELMOQ$")
             if found:
                 return int(found.split()[0])
             time.sleep(0.1)
@@ -518,6 +633,78 @@ class Session:
 
         self.wait_for_window(name, problem_with)
 
+    def wait_until(self, name, problem):
+        """Asks `problem()` until it finds none, within a bounded wait."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while (found := problem()) is not None:
+            if time.monotonic() > deadline:
+                raise Failure(f"{name}: {found}")
+            time.sleep(0.1)
+
+    def check_size(self, size):
+        def problem():
+            shown = self.xdotool("getwindowgeometry", "--shell", str(self.window))
+            fields = dict(line.split("=", 1) for line in (shown or "").splitlines())
+            actual = (int(fields.get("WIDTH", 0)), int(fields.get("HEIGHT", 0)))
+            return None if actual == size else f"the window is {actual}"
+
+        self.wait_until(f"window size {size}", problem)
+
+    def check_title(self, text):
+        def problem():
+            # _NET_WM_NAME, in UTF-8, which window managers show.
+            shown = subprocess.run(["xprop", "-display", self.x.display, "-id", str(self.window), "-notype",
+                                    "_NET_WM_NAME"], capture_output=True, timeout=WAIT_SECONDS,
+                                   env={**os.environ, "LC_ALL": "C.UTF-8"})
+            title = shown.stdout.decode(errors="replace").partition(" = ")[2].strip()
+            return None if title == json.dumps(text, ensure_ascii=False) else f"the title is {title}"
+
+        self.wait_until(f"title {text!r}", problem)
+
+    def check_icon(self):
+        """_NET_WM_ICON holds the build's 48x48 PNG, ARGB a cardinal each."""
+        with Image.open(self.icon_png) as png:
+            rgba = png.convert("RGBA")
+        wanted = [48, 48] + [(a << 24) | (r << 16) | (g << 8) | b for r, g, b, a in rgba.getdata()]
+
+        def problem():
+            shown = subprocess.run(["xprop", "-display", self.x.display, "-id", str(self.window), "-notype",
+                                    "32c", "_NET_WM_ICON"], capture_output=True, text=True, timeout=WAIT_SECONDS)
+            values = shown.stdout.partition("=")[2]
+            found = [int(v) for v in values.replace(",", " ").split()] if values else []
+            if found == wanted:
+                return None
+            return f"_NET_WM_ICON holds {len(found)} values, first {found[:4]}; wanted {len(wanted)}"
+
+        self.wait_until("the icon", problem)
+
+    def check_save(self, number):
+        self.xdotool("key", "--window", str(self.window), "F12")
+        said = "velmoq: saved the screen as "
+
+        def problem():
+            saved = [line for line in self.errors().splitlines() if line.startswith(said)]
+            return None if len(saved) == number else f"standard error says {self.errors()!r}"
+
+        self.wait_until(f"F12 number {number}", problem)
+        path = Path([line for line in self.errors().splitlines() if line.startswith(said)][-1][len(said):])
+        if path.parent != self.pictures or not re.fullmatch(r"velmoq-\d{8}-\d{6}(-\d+)?\.png", path.name):
+            raise Failure(f"F12 saved {path}, not velmoq-YYYYMMDD-HHMMSS.png in {self.pictures}")
+        if len(list(self.pictures.glob("*.png"))) != number:
+            raise Failure(f"{self.pictures} holds {sorted(p.name for p in self.pictures.iterdir())}")
+        recorded = Image.open(self.rec / f"{self.last_record:04}.png").convert("RGB")
+        with Image.open(path) as png:
+            aspect = png.info.get("aspect")
+            saved = png.convert("RGB")
+        if saved.size != recorded.size or ImageChops.difference(saved, recorded).getbbox() is not None:
+            raise Failure(f"F12's {path.name} ({saved.size}) is not the recorder's {self.last_record:04}.png")
+        width, height = saved.size
+        common = math.gcd(3 * width, 4 * height)
+        if aspect != (3 * width // common, 4 * height // common):
+            raise Failure(f"F12's {path.name} has the pixel aspect {aspect} for {saved.size}")
+        if self.newest_record() != self.last_record:
+            raise Failure("the program was given a key for F12")
+
     def run(self, step):
         if isinstance(step, Expect):
             self.screen = self.wait_for_screen(step)
@@ -529,8 +716,18 @@ class Session:
         elif isinstance(step, Type):
             self.xdotool("type", "--window", str(self.window), step.text)
         elif isinstance(step, Resize):
+            # A window reaching past the screen's edge cannot be screenshot whole.
+            self.xdotool("windowmove", str(self.window), "0", "0")
             self.xdotool("windowsize", str(self.window), str(step.width), str(step.height))
             self.check_window_shows(f"resized to {step.width}x{step.height}")
+        elif isinstance(step, Size):
+            self.check_size((step.width, step.height))
+        elif isinstance(step, Title):
+            self.check_title(step.text)
+        elif isinstance(step, Icon):
+            self.check_icon()
+        elif isinstance(step, Save):
+            self.check_save(step.number)
         elif isinstance(step, Sleep):
             time.sleep(step.seconds)
         elif isinstance(step, Close):
@@ -580,10 +777,14 @@ def run_scenario(name, velmoq):
     with tempfile.TemporaryDirectory(prefix="velmoq-window-") as work_dir:
         work = Path(work_dir)
         (work / "pics").mkdir()
+        (work / "config").mkdir()
+        (work / "config/user-dirs.dirs").write_text('XDG_PICTURES_DIR="$HOME/Shots"\n')
         for file_name, width, height, image_type in FILES:
             write_tga(work / "pics" / f"{file_name}.tga", width, height, image_type)
-        x = XServer()
+        x = XServer(scenario.screen)
         try:
+            if scenario.resources is not None:
+                set_resources(x.display, scenario.resources)
             session = Session(velmoq, x, work, scenario.args)
             try:
                 for step in scenario.steps:

@@ -53,7 +53,8 @@ def window(velmoq, display, folder):
 
 def automatic(velmoq, display, folder):
     """The default on a terminal: the terminal's prompt, the folder typed at
-    it, "No File Selected" for an empty folder, status 0, nothing said."""
+    it, "No File Selected" for an empty folder, status 0, and once the
+    terminal is handed back, the folder named as holding no pictures."""
     main, sub = pty.openpty()
     process = subprocess.Popen(
         without_font([velmoq, folder]),
@@ -84,8 +85,9 @@ def automatic(velmoq, display, folder):
     error = process.stderr.read().decode()
     if status != 0:
         return f"exit status {status}, expected 0: {error!r}"
-    if error:
-        return f"standard error says {error!r}, expected nothing"
+    said = f"velmoq: {folder}: the folder holds no *.tga files\n"
+    if error != said:
+        return f"standard error says {error!r}, expected {said!r}"
     if b"\x1b[?1049h" not in drawn:
         return "the terminal was not drawn on: no alternate screen"
     if b"No File Selected.  Exiting..." not in drawn:

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace render {
 class ConsoleFont;
+}
+namespace pc::dos {
+struct FileLog;
 }
 
 namespace host {
@@ -33,6 +38,12 @@ struct DisplaySettings {
     render::ConsoleFont* font = nullptr;
     // Where the program's standard output goes.
     StandardOutput* output = nullptr;
+    // What the program last did with files, for a window's title.
+    const pc::dos::FileLog* files = nullptr;
+    // For a window: given the pictures or the folder dropped on it; true
+    // when a new run is to show them, and the run shown ends for it; false
+    // when they are refused, said why.
+    std::function<bool(const std::vector<std::string>& paths)> dropped;
     // For a window: the window systems whose servers answered, as SDL
     // names its video drivers ("x11,wayland").
     std::string window_systems;

@@ -9,12 +9,13 @@
 namespace host {
 
 const char* const usage_text =
-    "Usage: velmoq [OPTION]... [DIR|FILE]\n"
+    "Usage: velmoq [OPTION]... [DIR | FILE...]\n"
     "\n"
     "Shows uncompressed true-colour TARGA images on an emulated PC with a\n"
     "HiColor SuperVGA adapter. The viewer asks for a directory, lists its\n"
     "*.tga files and shows the one you pick. DIR is mounted as drive D: and\n"
-    "typed at its prompt for you; FILE's folder is, and FILE is shown first.\n"
+    "typed at its prompt for you; FILE's folder is, and FILE is shown first\n"
+    "(the first FILE: several must be pictures of one folder).\n"
     "\n"
     "  --display=auto      a window where a graphical display is available,\n"
     "                      else the terminal (the default)\n"
@@ -181,10 +182,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
                 return fail("unknown option '" + name_of(optopt) + "'");
         }
     }
-    // The operands getopt_long moved to the end: the directory, at most.
-    if (argc - optind > 1)
-        return fail("one directory at most, not '" + std::string(argv[optind + 1]) + "' too");
-    if (optind < argc) o.directory = argv[optind];
+    // The operands, which getopt_long moved to the end.
+    o.operands.assign(argv.begin() + optind, argv.begin() + argc);
     if (d.keys && d.display != Display::headless)
         return fail("--keys goes with --display=headless");
     return parsed;

@@ -12,8 +12,9 @@ struct Options {
     // The display chosen and how it shows, the key script included; what
     // only the run knows (the font, standard output) is left unset.
     DisplaySettings display;
-    std::optional<std::string> record;     // recording directory
-    std::optional<std::string> directory;  // typed at the prompt for the person
+    std::optional<std::string> record;  // recording directory
+    // A folder, or pictures of one folder: shown for the person.
+    std::vector<std::string> operands;
     bool help = false;
     bool version = false;
 };
@@ -25,7 +26,7 @@ struct ParsedOptions {
 
 // The host's options from the command line's arguments (without the
 // program's name): long options as `--name=value` or `--name value`, `--`
-// ending them, and at most one operand, the directory.
+// ending them, and the operands.
 ParsedOptions parse_options(const std::vector<std::string>& args);
 
 extern const char* const usage_text;

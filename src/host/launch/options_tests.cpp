@@ -24,7 +24,7 @@ std::string outcome(const ParsedOptions& parsed) {
     const char* colours[] = {"auto", "full", "256", "16", "8", "2"};
     if (d.colours != Colours::automatic)
         out += std::string(" colors=") + colours[static_cast<int>(d.colours)];
-    if (o.directory) out += " dir=" + *o.directory;
+    for (const std::string& operand : o.operands) out += " operand=" + operand;
     if (o.help) out += " help";
     if (o.version) out += " version";
     return out;
@@ -63,9 +63,9 @@ TEST(Options, ArgumentListsAndWhatTheyGive) {
         {{"-hx"}, "error: unknown option '-x'"},
         {{"--help=me"}, "error: option '--help' takes no value"},
         {{"--version=2"}, "error: option '--version' takes no value"},
-        {{"pictures"}, "display=auto dir=pictures"},
-        {{"pictures", "--display=headless"}, "display=headless dir=pictures"},
-        {{"--", "--display=headless"}, "display=auto dir=--display=headless"},
+        {{"pictures"}, "display=auto operand=pictures"},
+        {{"pictures", "--display=headless"}, "display=headless operand=pictures"},
+        {{"--", "--display=headless"}, "display=auto operand=--display=headless"},
         {{"--scale=integer", "--scale", "sharp"}, "display=auto"},
         {{"--scale", "integer"}, "display=auto scale=integer"},
         {{"--scale=smooth"}, "error: unknown scale 'smooth' for --scale (sharp or integer)"},
@@ -85,8 +85,8 @@ TEST(Options, ArgumentListsAndWhatTheyGive) {
         {{"--colors=2", "--colors=auto"}, "display=auto"},
         {{"--colors=24"}, "error: unknown colours '24' for --colors (auto, full, 256, 16, 8 or 2)"},
         {{"--colors="}, "error: unknown colours '' for --colors (auto, full, 256, 16, 8 or 2)"},
-        {{"one", "two"}, "error: one directory at most, not 'two' too"},
-        {{"one", "--display=headless", "two"}, "error: one directory at most, not 'two' too"},
+        {{"one", "two"}, "display=auto operand=one operand=two"},
+        {{"one", "--display=headless", "two"}, "display=headless operand=one operand=two"},
         {{"--keys", "k", "--display=terminal"}, "error: --keys goes with --display=headless"},
         {{"--keys", "k"}, "error: --keys goes with --display=headless"},
     };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "pc/dos/files.h"
 #include "pc/hardware/keyboard.h"
@@ -44,6 +45,15 @@ FolderAndName split(const std::string& operand) {
     if (slash == std::string::npos) return {".", operand};
     return {slash == 0 ? "/" : operand.substr(0, slash), operand.substr(slash + 1)};
 }
+
+// Whether `a` and `b` name the same folder, however they are spelled.
+bool same_folder(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+constexpr char operands_taken[] = "velmoq takes one folder, or pictures of one folder";
 
 // Why the menu, whose search of `folder` kept its listing in `listings`,
 // does not list the file `name` there.
@@ -116,6 +126,40 @@ OperandPlan plan_operand(const std::string& operand) {
     plan.keys.push_back(pc::ascii_key(carriage_return));
     type(plan.keys, " ");
     return plan;
+}
+
+OperandPlan plan_operands(const std::vector<std::string>& operands) {
+    OperandPlan first = plan_operand(operands.front());
+    if (operands.size() == 1 || !first.why_not.empty()) return first;
+    if (first.folder == operands.front()) {
+        return refused(operands.front(), std::string("a folder goes alone: ") + operands_taken);
+    }
+    // The others need only be pictures the folder's menu has.
+    std::unordered_set<std::string> pictures;
+    pc::dos::Drives drives;
+    drives.mount(operand_drive, first.folder);
+    pc::dos::FileSearch search(drives, first.listings,
+                               std::string{operand_drive} + ":\\" + TGA_FILES);
+    while (const std::optional<pc::dos::FoundFile> found = search.next()) {
+        pictures.insert(found->real_name);
+    }
+    for (const std::string& operand : operands) {
+        struct stat status;
+        if (::stat(operand.c_str(), &status) != 0) return refused(operand, std::strerror(errno));
+        if (S_ISDIR(status.st_mode)) {
+            return refused(operand, std::string("a folder goes alone: ") + operands_taken);
+        }
+        const FolderAndName file = split(operand);
+        if (!same_folder(file.folder, first.folder)) {
+            return refused(operand,
+                           "in another folder than " + operands.front() + ": " + operands_taken);
+        }
+        if (!S_ISREG(status.st_mode)) return refused(operand, "not a regular file");
+        if (!pictures.contains(file.name)) {
+            return refused(operand, why_not_listed(first.listings, first.folder, file.name));
+        }
+    }
+    return first;
 }
 
 }  // namespace host

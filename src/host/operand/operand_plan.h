@@ -25,4 +25,9 @@ struct OperandPlan {
 
 OperandPlan plan_operand(const std::string& operand);
 
+// The same for the command line's operands: one folder, or one picture or
+// more of one folder, of which the first is shown first; the others are
+// in the menu that follows. Anything else is refused, saying what is taken.
+OperandPlan plan_operands(const std::vector<std::string>& operands);
+
 }  // namespace host

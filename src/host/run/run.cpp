@@ -26,7 +26,7 @@ int run(const RunRequest& request) {
         recording.emplace(*shown, request.record);
         shown = &*recording;
     }
-    pc::Machine machine(*shown);
+    pc::Machine machine(*shown, request.files);
     if (request.prepare) request.prepare(machine);
     if (request.operand) request.operand->mount(machine);
     load_velmoq(machine);

@@ -27,6 +27,9 @@ struct RunRequest {
     // Given the screen each time the program waits for a key and at the end,
     // as --record records it (a DirectoryRecorder); none records nothing.
     RecordingHost::Record record;
+    // Where what the program does with the host's files is noted, for the
+    // display and for what is said after the run; none notes nothing.
+    pc::dos::FileLog* files = nullptr;
     // Called with the fresh PC before the program is loaded: a hook on its
     // listings, a log of its interrupts.
     std::function<void(pc::Machine&)> prepare;

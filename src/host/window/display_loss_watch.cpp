@@ -1,6 +1,5 @@
 #include "host/window/display_loss_watch.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -9,16 +8,11 @@
 
 #include "host/common/exit_status.h"
 #include "host/common/report.h"
+#include "host/window/x11_desktop.h"
 
 namespace host {
 
 namespace {
-
-bool on_x11(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
-}
 
 // Xlib calls this for whichever of SDL's connections meets the loss first,
 // in whichever thread; it must not return, or Xlib exits.
@@ -31,7 +25,7 @@ bool on_x11(SDL_Window* window) {
 
 }  // namespace
 
-DisplayLossWatch::DisplayLossWatch(SDL_Window* window) : watching_(on_x11(window)) {
+DisplayLossWatch::DisplayLossWatch(SDL_Window* window) : watching_(x11_display(window) != nullptr) {
     if (watching_) previous_handler_ = XSetIOErrorHandler(end_run);
 }
 

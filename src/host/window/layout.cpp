@@ -7,7 +7,7 @@ namespace host {
 
 namespace {
 
-constexpr Size monitor{640, 480};
+constexpr Size largest_mode{800, 600};
 constexpr int title_bar_room = 64;
 
 Rect centred(Size placed, Size output) {
@@ -68,10 +68,14 @@ Placement place_screen(Size image, Size output, Scale scale) {
     return scale == Scale::integer ? integer(image, output) : sharp(image, output);
 }
 
-Size initial_window(Size usable) {
-    const int whole = std::max(1, std::min(usable.width / monitor.width,
-                                           (usable.height - title_bar_room) / monitor.height));
-    return {monitor.width * whole, monitor.height * whole};
+Size initial_window(Size usable, int scale) {
+    const Size room{usable.width, usable.height - title_bar_room};
+    if (usable.width <= 0 || usable.height <= 0) return largest_mode;  // not known
+    const int whole = std::min(
+        {std::max(1, scale), room.width / largest_mode.width, room.height / largest_mode.height});
+    if (whole >= 1) return {largest_mode.width * whole, largest_mode.height * whole};
+    const Rect area = monitor_area(room);
+    return {area.width, area.height};
 }
 
 }  // namespace host

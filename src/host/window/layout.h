@@ -38,8 +38,11 @@ Rect monitor_area(Size output);
 // shows it as sharp does.
 Placement place_screen(Size image, Size output, Scale scale);
 
-// A first window size for a display with `usable` room: the 640x480 monitor
-// at the largest whole multiple that fits with room for a title bar.
-Size initial_window(Size usable);
+// A first window size for a display with `usable` room, with room for a
+// title bar, whose desktop draws everything `scale` times as large: one
+// that shows the largest mode, 800x600, pixel for pixel, each pixel
+// `scale` times as large; else the largest whole multiple of it that fits;
+// only on a display too small for that, the largest 4:3 size that fits.
+Size initial_window(Size usable, int scale);
 
 }  // namespace host

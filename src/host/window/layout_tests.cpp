@@ -77,12 +77,25 @@ TEST(Layout, ScreenGoesAtWholeMultiplesThenFillsTheMonitorOrHasBorders) {
     }
 }
 
-TEST(Layout, FirstWindowIsTheLargestWholeMonitorThatFits) {
-    EXPECT_EQ(initial_window({1280, 1024}), (Size{1280, 960}));
-    EXPECT_EQ(initial_window({1920, 1050}), (Size{1280, 960}));
-    EXPECT_EQ(initial_window({1366, 768}), (Size{640, 480}));
-    EXPECT_EQ(initial_window({3840, 2160}), (Size{2560, 1920}));
-    EXPECT_EQ(initial_window({0, 0}), (Size{640, 480}));  // display size unknown
+// The first window shows 800x600 pixel for pixel, at the desktop's scale
+// where that fits, smaller only where the display is.
+TEST(Layout, FirstWindowShowsTheLargestModeAtTheDesktopsScale) {
+    const struct {
+        Size usable;
+        int scale;
+        Size window;
+    } cases[] = {
+        {{1600, 1000}, 1, {800, 600}},   {{1280, 1024}, 1, {800, 600}},
+        {{3840, 2160}, 1, {800, 600}},   {{3840, 2160}, 2, {1600, 1200}},
+        {{3840, 2160}, 3, {2400, 1800}}, {{2560, 1600}, 3, {1600, 1200}},  // the most that fit
+        {{1024, 600}, 1, {714, 536}},    {{1024, 600}, 2, {714, 536}},     // smaller displays
+        {{800, 600}, 1, {714, 536}},     {{0, 0}, 2, {800, 600}},          // display size unknown
+        {{1280, 1024}, 0, {800, 600}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(initial_window(c.usable, c.scale), c.window)
+            << c.usable.width << "x" << c.usable.height << " at " << c.scale;
+    }
 }
 
 }  // namespace

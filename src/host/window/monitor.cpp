@@ -4,6 +4,8 @@
 #include "host/window/layout.h"
 #include "host/window/renderer_painter.h"
 #include "host/window/surface_painter.h"
+#include "host/window/x11_desktop.h"
+#include "icon_rgba.h"
 
 namespace host {
 
@@ -15,12 +17,27 @@ Size usable_display() {
     return {bounds.w, bounds.h};
 }
 
+void set_icon(SDL_Window* window) {
+    // SDL copies the pixels; they are not written to.
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(icon_rgba), icon_width,
+                                           icon_height, 32, icon_width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;  // a window without its icon still works
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+// Hidden until it has its icon.
 sdl::Window open_window() {
-    const Size size = initial_window(usable_display());
-    return sdl::made(
+    const Size size = initial_window(usable_display(), desktop_scale());
+    sdl::Window window = sdl::made(
         SDL_CreateWindow("VELMOQ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI),
+                         size.height,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI),
         "SDL_CreateWindow");
+    set_icon(window.get());
+    SDL_ShowWindow(window.get());
+    return window;
 }
 
 // An SDL renderer, OpenGL's where there is, unless OpenGL would be drawn by
@@ -49,6 +66,12 @@ Monitor::Monitor(Scale scale, const std::string& systems)
       window_(open_window()),
       painter_(make_painter(window_.get(), scale)),
       loss_(window_.get()) {}
+
+void Monitor::title(const std::string& text) {
+    if (text == title_) return;
+    title_ = text;
+    if (!set_x11_title(window_.get(), title_)) SDL_SetWindowTitle(window_.get(), title_.c_str());
+}
 
 void Monitor::toggle_full_screen() {
     const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "host/common/display_settings.h"
@@ -11,9 +12,10 @@
 
 namespace host {
 
-// The PC's monitor as a window titled "VELMOQ": shows a screen image
-// filling the 4:3 screen, as `scale` says, black around it; resizable and
-// able to fill the display.
+// The PC's monitor as a window with VELMOQ's icon, at first titled
+// "VELMOQ": shows a screen image filling the 4:3 screen, as `scale` says,
+// black around it; opens large enough to show 800x600 pixel for pixel,
+// where the display has room; resizable and able to fill the display.
 class Monitor {
   public:
     // On the first of the window `systems` (SDL's video drivers, separated
@@ -27,12 +29,14 @@ class Monitor {
     // resized.
     void redraw() { painter_->redraw(); }
     void toggle_full_screen();
+    void title(const std::string& text);
 
   private:
     sdl::Video video_;
     sdl::Window window_;
     std::unique_ptr<Painter> painter_;
     DisplayLossWatch loss_;  // while SDL has the window
+    std::string title_;
 };
 
 }  // namespace host

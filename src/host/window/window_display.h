@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/common/display_settings.h"
 #include "host/common/interactive_display.h"
@@ -11,11 +14,16 @@
 #include "host/window/ending_deadline.h"
 #include "host/window/monitor.h"
 #include "host/window/signal_relay.h"
+#include "pc/dos/file_log.h"
 
 namespace host {
 
-// The emulated PC's monitor in an SDL2 window titled "VELMOQ": SDL's
-// events, and the screen drawn as a VGA draws it.
+// The emulated PC's monitor in an SDL2 window: SDL's events, and the
+// screen drawn as a VGA draws it, the window's title saying what is shown.
+// F12 saves the screen into the person's pictures folder, as the recorder
+// would write it, saying the pixels' shape that shows it at 4:3. Files
+// dropped on the window go to the settings' `dropped`, which may end the
+// run for a new one that shows them.
 class WindowDisplay final : public InteractiveDisplay {
   public:
     // Opens the window on the graphical display that `settings` found,
@@ -31,10 +39,15 @@ class WindowDisplay final : public InteractiveDisplay {
 
   private:
     void handle(const SDL_Event& event, KeyQueue& typed, DisplayEvents& events);
+    void save_screen();
 
     SignalWatcher signals_;
     const render::Font& font_;
     StandardOutput& output_;
+    const pc::dos::FileLog* files_;
+    const pc::VideoAdapter* shown_ = nullptr;  // the screen last shown, for F12
+    std::function<bool(const std::vector<std::string>&)> dropped_;
+    std::vector<std::string> drop_;  // the files of the drop under way
     // Outlives SDL, whose shutting down may wait for the server too.
     EndingDeadline deadline_{std::chrono::milliseconds(1500)};
     Monitor monitor_;

@@ -167,7 +167,8 @@ int refusal(const struct stat& status) {
 FileSearch::FileSearch(const Drives& drives, Listings& listings, std::string_view pattern) {
     const DosPath path = parse(drives, listings, pattern);
     if (path.directory.error == 0) {
-        listing_ = listings.of(openable(path.directory.path()));
+        folder_ = openable(path.directory.path());
+        listing_ = listings.of(folder_);
         wanted_ = Wildcard(path.last);
     }
 }
@@ -184,7 +185,8 @@ std::optional<FoundFile> FileSearch::next() {
     return std::nullopt;
 }
 
-OpenResult open_file(const Drives& drives, Listings& listings, std::string_view dos_path) {
+OpenResult open_file(const Drives& drives, Listings& listings, std::string_view dos_path,
+                     FileLog* log) {
     const DosPath path = parse(drives, listings, dos_path);
     if (path.directory.error != 0) {
         return {nullptr, path.directory.error};
@@ -217,6 +219,7 @@ OpenResult open_file(const Drives& drives, Listings& listings, std::string_view 
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         return {nullptr, errno};
     }
+    if (log != nullptr) *log = {FileLog::Last::opened, join(directory, file.name)};
     return {std::move(handle), 0};
 }
 

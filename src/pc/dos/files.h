@@ -9,6 +9,7 @@
 
 #include "pc/dos/drives.h"
 #include "pc/dos/file_handle.h"
+#include "pc/dos/file_log.h"
 #include "pc/dos/listing.h"
 #include "pc/dos/names.h"
 
@@ -54,7 +55,13 @@ class FileSearch {
     // The next file found, or none when there are no more.
     std::optional<FoundFile> next();
 
+    // The host's path of the directory searched, empty when there is none,
+    // and whether it could be read.
+    const std::string& folder() const { return folder_; }
+    bool read() const { return listing_ && listing_->error() == 0; }
+
   private:
+    std::string folder_;
     std::shared_ptr<const Listing> listing_;  // null when there is no directory
     Wildcard wanted_{""};  // an empty pattern, matching nothing, until a directory is found
     std::size_t next_ = 0;
@@ -68,7 +75,9 @@ struct OpenResult {
 // Opens the ordinary file that `dos_path` names, read-only, positioned at
 // its start. Never blocks (a FIFO is refused, not opened for reading). An
 // 8.3 name is looked up in the listing `listings` keeps of its directory
-// while that is current, such as the one of the search that found it.
-OpenResult open_file(const Drives& drives, Listings& listings, std::string_view dos_path);
+// while that is current, such as the one of the search that found it. A
+// file opened is noted in `log`, when there is one.
+OpenResult open_file(const Drives& drives, Listings& listings, std::string_view dos_path,
+                     FileLog* log = nullptr);
 
 }  // namespace pc::dos

@@ -6,6 +6,9 @@ bool DirectorySearch::first(std::string_view pattern) {
     search_.emplace(drives_, listings_, pattern);
     found_ = search_->next();
     given_ = false;
+    if (log_ != nullptr) {
+        *log_ = {FileLog::Last::searched, search_->folder(), search_->read(), found_.has_value()};
+    }
     return found_.has_value();
 }
 

@@ -15,8 +15,9 @@ namespace pc::dos {
 // program asks for it.
 class DirectorySearch {
   public:
-    DirectorySearch(const Drives& drives, Listings& listings)
-        : drives_(drives), listings_(listings) {}
+    // Each search started is noted in `log`, when there is one.
+    DirectorySearch(const Drives& drives, Listings& listings, FileLog* log = nullptr)
+        : drives_(drives), listings_(listings), log_(log) {}
 
     // Starts a search for `pattern`; false when nothing matches.
     bool first(std::string_view pattern);
@@ -26,6 +27,7 @@ class DirectorySearch {
   private:
     const Drives& drives_;
     Listings& listings_;
+    FileLog* log_;
     std::optional<FileSearch> search_;
     std::optional<FoundFile> found_;
     bool given_ = false;  // whether `next` has given `found_` already
