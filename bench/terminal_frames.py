@@ -29,6 +29,10 @@ import time
 
 COLUMNS, ROWS = 200, 60
 REST = 0.25  # seconds without output that end a picture
+# What the terminal answers to the device attributes (a VT220-like terminal
+# with sixels), as a real one would: a command that asks the terminal what
+# it can do waits for it, and without it would rest, its picture unsent.
+DEVICE_ATTRIBUTES = (b"\x1b[c", b"\x1b[?62;4;22c")
 TIMEOUT = 20
 FORMS = ("symbols", "sixels", "kitty")
 
@@ -60,6 +64,9 @@ class Terminal:
                 data = os.read(self.master, 1 << 16)
             except OSError:  # the other side closed: the command ended
                 data = b""
+            query, answer = DEVICE_ATTRIBUTES
+            if query in data:
+                os.write(self.master, answer)
             if not data:
                 self.ended = True
                 if last is None:
