@@ -14,8 +14,10 @@ pc        src/pc, the emulated PC, includes only its own headers ("pc/..."),
           test support's headers.
 shared    what every display shares (src/host/common) and the rendering
           (src/host/render) include no display ("host/window/...",
-          terminal, web, headless).
-displays  the displays (src/host/window, terminal, web, headless) include
+          x11, terminal, web, headless).
+windowing what both windows share (src/host/windowing) includes no
+          display either.
+displays  the displays (src/host/window, x11, terminal, web, headless) include
           each other nowhere, and not what starts a display
           ("host/launch/...", the option parser among it): main reads the
           options and hands a display what it needs.
@@ -87,7 +89,7 @@ def pc_rule(root):
     return ["src/pc"], offence
 
 
-DISPLAYS = ["window", "terminal", "web", "headless"]
+DISPLAYS = ["window", "x11", "terminal", "web", "headless"]
 
 
 def display_of(name):
@@ -105,6 +107,15 @@ def shared_rule(root):
         return None
 
     return ["src/host/common", "src/host/render"], offence
+
+
+def windowing_rule(root):
+    def offence(path, angle, name):
+        if not angle and display_of(name):
+            return "what both windows share includes no display"
+        return None
+
+    return ["src/host/windowing"], offence
 
 
 def displays_rule(root):
@@ -126,6 +137,7 @@ RULES = {
     "crt": crt_rule,
     "pc": pc_rule,
     "shared": shared_rule,
+    "windowing": windowing_rule,
     "displays": displays_rule,
 }
 
@@ -180,6 +192,10 @@ SELF_TEST_TREE = {
     "src/host/render/font.cpp": ['"host/render/font.h"', '"host/headless/key_script.h" # bad'],
     "src/host/window/monitor.h": ['"host/launch/options.h" # bad', '"host/render/image.h"',
                                   '"host/window/sdl.h"', '"host/terminal/picture.h" # bad'],
+    "src/host/windowing/layout.cpp": ['"host/windowing/layout.h"', '"host/render/image.h"',
+                                      '"host/x11/x11_window.h" # bad'],
+    "src/host/x11/x11_window.cpp": ['"host/windowing/layout.h"', '"host/window/sdl.h" # bad',
+                                    '"host/launch/options.h" # bad'],
     "src/host/terminal/picture.cpp": ['"host/common/unique_fd.h"'],
     "src/host/web/page.cpp": ['"host/launch/open_display.h" # bad', '"host/run/run.h"'],
     "src/host/headless/key_script.cpp": ['"host/headless/key_script.h"',
