@@ -520,7 +520,7 @@ class Session:
             stderr=self.stderr,
         )
         self.window = None
-        self.icon_png = Path(velmoq).parent / "src/host/window/velmoq.png"
+        self.icon_png = Path(velmoq).parent / "src/host/windowing/velmoq.png"
         self.last_record = 0
         self.screen = None  # the last expected screen: its picture and JSON
         self.server_killed = None  # when the X server was killed
