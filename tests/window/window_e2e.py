@@ -30,9 +30,11 @@ from pathlib import Path
 from PIL import Image, ImageChops
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
 from scenarios import Failure, main  # noqa: E402
 from targa import targa_file  # noqa: E402
 from x_server import XServer  # noqa: E402
+from xdnd_source import drop  # noqa: E402
 
 TEXT_MODE = 0x03
 CELL = (9, 16)  # a VGA's text cells: the recorded text screen is 720x400
@@ -112,6 +114,23 @@ class Save:
     no key."""
 
     number: int
+
+
+@dataclass
+class Drop:
+    """Files of the scratch folder dragged onto the window, as a file
+    manager drops them (XDND, text/uri-list); the window takes them."""
+
+    names: tuple
+
+
+@dataclass
+class Drawn:
+    """Which window draws: under Xvfb, with no direct rendering, the plain
+    X11 window, SDL not loaded at all."""
+
+    module: str
+    not_loaded: str
 
 
 @dataclass
@@ -289,6 +308,7 @@ SCENARIOS = {
     "title_size_icon": Scenario(
         [
             START,
+            Drawn("velmoq-x11.so", "libSDL2"),
             Size(800, 600),
             Title("VELMOQ"),
             Icon(),
@@ -328,6 +348,29 @@ SCENARIOS = {
             Save(4),
             Close(),
         ],
+        0,
+    ),
+    # A picture dropped on the window starts a new run that shows it first,
+    # as `velmoq FILE` does; then a folder, whose menu comes first.
+    "drop": Scenario(
+        [
+            START,
+            *OPEN_MENU,
+            Expect("menu", MENU),
+            Drop(("pics/xl.tga",)),
+            Expect("the dropped picture", (mode(0x113),)),
+            Keys(("space",)),
+            Expect("its folder's menu", (row_has(1, "Current Path = D:\\*.tga"),)),
+            Drop(("pics",)),
+            Expect("the dropped folder's menu", (row_has(1, "Current Path = D:\\*.tga"), highlighted(3))),
+            Close(),
+        ],
+        0,
+    ),
+    # The locale's compose sequences: a dead key, then space, types its
+    # character, from the first key on.
+    "compose": Scenario(
+        [START, Keys(("dead_tilde", "space")), Expect("a tilde typed", (row_has(17, "--> ~"),)), Close()],
         0,
     ),
     # On a desktop that draws everything twice as large, twice as large.
@@ -503,12 +546,14 @@ class Session:
 
     def __init__(self, velmoq, x, work, args):
         self.x = x
+        self.work = work
         self.scale = "integer" if "--scale=integer" in args else "sharp"
         self.rec = work / "rec"
         self.stdout = open(work / "stdout", "wb+")
         self.stderr = open(work / "stderr", "wb+")
         env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
-        env.update(DISPLAY=x.display, SDL_VIDEODRIVER="x11", HOME=str(work / "home"),
+        # A locale of UTF-8, whose compose sequences are the ones tested.
+        env.update(DISPLAY=x.display, SDL_VIDEODRIVER="x11", HOME=str(work / "home"), LANG="C.UTF-8",
                    XDG_CONFIG_HOME=str(work / "config"))
         self.pictures = work / "home/Shots"
         self.process = subprocess.Popen(
@@ -728,6 +773,14 @@ class Session:
             self.check_icon()
         elif isinstance(step, Save):
             self.check_save(step.number)
+        elif isinstance(step, Drop):
+            why_not = drop(self.x.display, self.window, [str(self.work / name) for name in step.names])
+            if why_not:
+                raise Failure(f"the drop of {', '.join(step.names)}: {why_not}")
+        elif isinstance(step, Drawn):
+            maps = Path(f"/proc/{self.process.pid}/maps").read_text()
+            if step.module not in maps or step.not_loaded in maps:
+                raise Failure(f"velmoq has not {step.module} loaded, or has {step.not_loaded}")
         elif isinstance(step, Sleep):
             time.sleep(step.seconds)
         elif isinstance(step, Close):

@@ -1,6 +1,7 @@
+#include <gtest/gtest.h>
+// Xlib's None, after GoogleTest's own.
 #include <X11/X.h>
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
 
 #include "host/x11/x11_keys.h"
 
