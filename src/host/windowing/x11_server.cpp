@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,15 +13,17 @@ namespace {
 
 constexpr double plain_dpi = 96;
 
+// The server's extensions in one request, not a round trip for each.
 bool has_direct_rendering(Display* display) {
-    int opcode = 0;
-    int event = 0;
-    int error = 0;
-    constexpr std::array extensions{"DRI3", "DRI2", "NV-GLX"};
-    for (const char* name : extensions) {
-        if (XQueryExtension(display, name, &opcode, &event, &error)) return true;
+    int count = 0;
+    char** names = XListExtensions(display, &count);
+    bool direct = false;
+    for (int i = 0; i < count && !direct; ++i) {
+        const std::string_view name(names[i]);
+        direct = name == "DRI3" || name == "DRI2" || name == "NV-GLX";
     }
-    return false;
+    if (names != nullptr) XFreeExtensionList(names);
+    return direct;
 }
 
 }  // namespace

@@ -27,10 +27,7 @@ X11Display::X11Display(XConnection display, const DisplaySettings& settings,
           // The pipe holds far more than the signals that end a run.
           [[maybe_unused]] const ssize_t written =
               ::write(signalled_.write.get(), &signal, sizeof signal);
-      }) {
-    // A key held down repeats as presses alone, each a repeat.
-    XkbSetDetectableAutoRepeat(window_.display(), True, nullptr);
-}
+      }) {}
 
 DisplayEvents X11Display::wait(Clock::time_point until, bool, KeyQueue& typed) {
     DisplayEvents events;
@@ -73,6 +70,8 @@ bool X11Display::take_events(KeyQueue& typed, DisplayEvents& events) {
 }
 
 void X11Display::handle(XEvent& event, KeyQueue& typed, DisplayEvents& events) {
+    // The input method is there before the first key it is to see.
+    if (event.type == KeyPress && !window_.input_opened()) window_.open_input();
     // A key the input method takes is part of a compose sequence; its end
     // comes as a key press of its own.
     if (XFilterEvent(&event, None)) return;
@@ -82,7 +81,6 @@ void X11Display::handle(XEvent& event, KeyQueue& typed, DisplayEvents& events) {
     }
     switch (event.type) {
         case KeyPress:
-            if (!window_.input_opened()) window_.open_input();
             press(event.xkey, typed);
             break;
         case KeyRelease:

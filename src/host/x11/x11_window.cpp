@@ -1,5 +1,6 @@
 #include "host/x11/x11_window.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 #include <sys/ipc.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -215,6 +217,24 @@ X11Window::X11Window(XConnection display, Scale scale)
       depth_(DefaultDepth(display_.get(), DefaultScreen(display_.get()))),
       shared_(XShmQueryExtension(display_.get()) && local_server(display_.get())) {
     ::Display* d = display_.get();
+    // Asked for in one request, each kept by Xlib, which then answers
+    // XInternAtom for them at once: one round trip, not one each.
+    const char* names[] = {"WM_PROTOCOLS",
+                           "WM_DELETE_WINDOW",
+                           "_NET_WM_PING",
+                           "_NET_WM_PID",
+                           "_NET_WM_WINDOW_TYPE",
+                           "_NET_WM_WINDOW_TYPE_NORMAL",
+                           "_NET_WM_BYPASS_COMPOSITOR",
+                           "_NET_WM_ICON",
+                           "_NET_WM_NAME",
+                           "UTF8_STRING",
+                           "_NET_WM_STATE",
+                           "_NET_WM_STATE_FULLSCREEN",
+                           "_NET_WORKAREA",
+                           "_NET_CURRENT_DESKTOP"};
+    Atom atoms[std::size(names)] = {};
+    XInternAtoms(d, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
     const std::optional<PixelLayout> layout = visual_layout(d);
     if (!layout) throw std::runtime_error("the display's pixels are not of 8-bit channels");
     painter_ = std::make_unique<PixelPainter>(*layout, scale_);
@@ -313,6 +333,8 @@ void X11Window::open_input() {
     XSetLocaleModifiers("@im=none");
     method_ = XOpenIM(d, nullptr, nullptr, nullptr);
     std::setlocale(LC_ALL, previous.c_str());
+    // A key held down repeats as presses alone, each a repeat.
+    XkbSetDetectableAutoRepeat(d, True, nullptr);
     if (method_ == nullptr) return;  // keys as they are marked, then
     input_ = XCreateIC(method_, XNClientWindow, window_, XNFocusWindow, window_, XNInputStyle,
                        XIMPreeditNothing | XIMStatusNothing, nullptr);

@@ -53,8 +53,8 @@ class WindowImage {
 // frame is on the screen.
 class X11Window {
   public:
-    // Takes `display`, a server whose default visual is of 8-bit channels
-    // in 32-bit pixels (true_colour says whether it is).
+    // On the server `display`, whose default visual must be one the window
+    // draws (draws_on); throws std::runtime_error where it is not.
     X11Window(XConnection display, Scale scale);
     ~X11Window();
     X11Window(const X11Window&) = delete;

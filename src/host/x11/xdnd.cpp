@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace host {
 
@@ -68,23 +69,28 @@ std::vector<std::string> files_of_uri_list(std::string_view list, std::string_vi
     return files;
 }
 
-XdndTarget::XdndTarget(::Display* display, Window window)
-    : display_(display),
-      window_(window),
-      enter_(XInternAtom(display, "XdndEnter", False)),
-      position_(XInternAtom(display, "XdndPosition", False)),
-      status_(XInternAtom(display, "XdndStatus", False)),
-      leave_(XInternAtom(display, "XdndLeave", False)),
-      drop_(XInternAtom(display, "XdndDrop", False)),
-      finished_(XInternAtom(display, "XdndFinished", False)),
-      selection_(XInternAtom(display, "XdndSelection", False)),
-      type_list_(XInternAtom(display, "XdndTypeList", False)),
-      copy_(XInternAtom(display, "XdndActionCopy", False)),
-      uri_list_(XInternAtom(display, "text/uri-list", False)),
-      property_(XInternAtom(display, "VELMOQ_DROP", False)) {
+XdndTarget::XdndTarget(::Display* display, Window window) : display_(display), window_(window) {
+    // In one request: each would be a round trip of its own.
+    const char* names[] = {"XdndEnter",      "XdndPosition",  "XdndStatus",    "XdndLeave",
+                           "XdndDrop",       "XdndFinished",  "XdndSelection", "XdndTypeList",
+                           "XdndActionCopy", "text/uri-list", "VELMOQ_DROP",   "XdndAware"};
+    Atom atoms[std::size(names)] = {};
+    XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False,
+                 atoms);
+    enter_ = atoms[0];
+    position_ = atoms[1];
+    status_ = atoms[2];
+    leave_ = atoms[3];
+    drop_ = atoms[4];
+    finished_ = atoms[5];
+    selection_ = atoms[6];
+    type_list_ = atoms[7];
+    copy_ = atoms[8];
+    uri_list_ = atoms[9];
+    property_ = atoms[10];
     const long aware = version;
-    XChangeProperty(display, window, XInternAtom(display, "XdndAware", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&aware), 1);
+    XChangeProperty(display, window, atoms[11], XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&aware), 1);
 }
 
 bool XdndTarget::offers_uri_list(const XClientMessageEvent& enter) {

@@ -31,8 +31,9 @@ class XdndTarget {
 
     ::Display* display_;
     Window window_;
-    Atom enter_, position_, status_, leave_, drop_, finished_, selection_, type_list_, copy_;
-    Atom uri_list_, property_;
+    Atom enter_ = None, position_ = None, status_ = None, leave_ = None, drop_ = None;
+    Atom finished_ = None, selection_ = None, type_list_ = None, copy_ = None;
+    Atom uri_list_ = None, property_ = None;
     Window source_ = None;
     int version_ = 0;
     bool acceptable_ = false;
