@@ -34,6 +34,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from scenarios import Failure, main  # noqa: E402
 from targa import targa_file  # noqa: E402
 from x_server import XServer  # noqa: E402
+from tcp_forward import TcpForward  # noqa: E402
 from xdnd_source import drop  # noqa: E402
 
 TEXT_MODE = 0x03
@@ -167,6 +168,7 @@ class Scenario:
     error: str = None  # what standard error must hold
     screen: tuple = (1280, 1024)  # the X server's screen
     resources: str = None  # the X server's resource database, as xrdb sets it
+    over_tcp: bool = False  # velmoq reaches the server over TCP, sharing no memory with it
 
 
 # Checks on a recorded screen (its JSON).
@@ -373,6 +375,24 @@ SCENARIOS = {
         [START, Keys(("dead_tilde", "space")), Expect("a tilde typed", (row_has(17, "--> ~"),)), Close()],
         0,
     ),
+    # A server on another machine shares no memory: each frame is sent whole.
+    "over_tcp": Scenario(
+        [
+            START,
+            *OPEN_MENU,
+            Expect("menu", (*MENU, highlighted(3))),
+            Keys(("Tab", "Tab", "Tab", "Return")),
+            HEADER,
+            Keys(("space",)),
+            Expect("800x600 picture", (mode(0x113),)),
+            Resize(700, 500),
+            Keys(("x",)),
+            Expect("menu in a smaller window", (*MENU, highlighted(3))),
+            Close(),
+        ],
+        0,
+        over_tcp=True,
+    ),
     # On a desktop that draws everything twice as large, twice as large.
     "hidpi": Scenario([START, Size(1600, 1200), Close()], 0, screen=(2560, 1600), resources="Xft.dpi:\t192\n"),
     # Where the display is too small for 800x600, the largest 4:3 that fits
@@ -544,7 +564,7 @@ def send_close_request(display, window):
 class Session:
     """velmoq in a window on `x`, recording into work/rec."""
 
-    def __init__(self, velmoq, x, work, args):
+    def __init__(self, velmoq, x, work, args, display):
         self.x = x
         self.work = work
         self.scale = "integer" if "--scale=integer" in args else "sharp"
@@ -553,7 +573,7 @@ class Session:
         self.stderr = open(work / "stderr", "wb+")
         env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
         # A locale of UTF-8, whose compose sequences are the ones tested.
-        env.update(DISPLAY=x.display, SDL_VIDEODRIVER="x11", HOME=str(work / "home"), LANG="C.UTF-8",
+        env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", HOME=str(work / "home"), LANG="C.UTF-8",
                    XDG_CONFIG_HOME=str(work / "config"))
         self.pictures = work / "home/Shots"
         self.process = subprocess.Popen(
@@ -838,13 +858,16 @@ def run_scenario(name, velmoq):
         try:
             if scenario.resources is not None:
                 set_resources(x.display, scenario.resources)
-            session = Session(velmoq, x, work, scenario.args)
+            forward = TcpForward(x.display) if scenario.over_tcp else None
+            session = Session(velmoq, x, work, scenario.args, forward.display if forward else x.display)
             try:
                 for step in scenario.steps:
                     session.run(step)
                 session.finish(scenario)
             finally:
                 session.stop()
+                if forward:
+                    forward.close()
         finally:
             x.close()
 
