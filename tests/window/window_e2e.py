@@ -191,6 +191,16 @@ MENU = (row_has(1, "Current Path = pics\\*.tga"), row_has(24, "<TAB> Next  <SHIF
 HEADER = Expect("header screen", (row_has(2, "Header Description for Selected File"),))
 OPEN_MENU = (Type("pics"), Keys(("Return",)))
 LARGE = Resize(1280, 960)
+# From the 800x600 file's header screen: its picture, then the window made
+# smaller and the menu in it.
+PICTURE_THEN_SMALLER = (
+    HEADER,
+    Keys(("space",)),
+    Expect("800x600 picture", (mode(0x113),)),
+    Resize(700, 500),
+    Keys(("x",)),
+    Expect("menu in a smaller window", (*MENU, highlighted(3))),
+)
 
 # Files of the scratch folder, in the menu's order (sorted by name):
 # name, width, height, TARGA image type.
@@ -213,12 +223,7 @@ SCENARIOS = {
             Keys(("Tab", "Tab")),
             Expect("menu, third file again", (*MENU, highlighted(5))),
             Keys(("Return",)),
-            HEADER,
-            Keys(("space",)),
-            Expect("800x600 picture", (mode(0x113),)),
-            Resize(700, 500),
-            Keys(("x",)),
-            Expect("menu in a smaller window", (*MENU, highlighted(3))),
+            *PICTURE_THEN_SMALLER,
             # The third key's screen is awaited on its own: the first TAB's
             # screen also highlights the second file, but with the rows
             # drawn as a move forward leaves them.
@@ -382,12 +387,7 @@ SCENARIOS = {
             *OPEN_MENU,
             Expect("menu", (*MENU, highlighted(3))),
             Keys(("Tab", "Tab", "Tab", "Return")),
-            HEADER,
-            Keys(("space",)),
-            Expect("800x600 picture", (mode(0x113),)),
-            Resize(700, 500),
-            Keys(("x",)),
-            Expect("menu in a smaller window", (*MENU, highlighted(3))),
+            *PICTURE_THEN_SMALLER,
             Close(),
         ],
         0,
