@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -330,8 +332,15 @@ void X11Window::open_input() {
     const char* current = std::setlocale(LC_ALL, nullptr);
     const std::string previous = current != nullptr ? current : "C";
     std::setlocale(LC_ALL, "");
-    XSetLocaleModifiers("@im=none");
-    method_ = XOpenIM(d, nullptr, nullptr, nullptr);
+    // As SDL's window: the input method server XMODIFIERS names, but for
+    // IBus and Fcitx, which SDL speaks to over D-Bus and not through XIM;
+    // for them, as where none is named, the locale's compose sequences.
+    const char* named = std::getenv("XMODIFIERS");
+    const bool over_dbus = named != nullptr && (std::strstr(named, "@im=ibus") != nullptr ||
+                                                std::strstr(named, "@im=fcitx") != nullptr);
+    XSetLocaleModifiers(over_dbus ? "@im=none" : "");
+    char name[] = "velmoq";
+    method_ = XOpenIM(d, nullptr, name, name);
     std::setlocale(LC_ALL, previous.c_str());
     // A key held down repeats as presses alone, each a repeat.
     XkbSetDetectableAutoRepeat(d, True, nullptr);

@@ -81,8 +81,8 @@ class X11Window {
     // null.
     XIC input() const { return input_; }
     bool input_opened() const { return input_opened_; }
-    // Opens the locale's input method, as SDL does: no input method server,
-    // the locale's compose sequences.
+    // Opens the input method as SDL does: the locale's, its compose
+    // sequences, or the server XMODIFIERS names.
     void open_input();
     // The window has the keyboard's focus, or not.
     void focus(bool in);
