@@ -5,8 +5,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "host/common/exit_status.h"
 #include "host/x11/x11_keys.h"
 
