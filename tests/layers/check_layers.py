@@ -14,7 +14,7 @@ pc        src/pc, the emulated PC, includes only its own headers ("pc/..."),
           test support's headers.
 shared    what every display shares (src/host/common) and the rendering
           (src/host/render) include no display ("host/window/...",
-          x11, terminal, web, headless).
+          x11, terminal, web, headless), nor what the windows share.
 windowing what both windows share (src/host/windowing) includes no
           display either.
 displays  the displays (src/host/window, x11, terminal, web, headless) include
@@ -102,8 +102,8 @@ def display_of(name):
 
 def shared_rule(root):
     def offence(path, angle, name):
-        if not angle and display_of(name):
-            return "what every display shares includes no display"
+        if not angle and (display_of(name) or name.startswith("host/windowing/")):
+            return "what every display shares includes no display, nor what the windows share"
         return None
 
     return ["src/host/common", "src/host/render"], offence
@@ -188,7 +188,8 @@ SELF_TEST_TREE = {
                            '"host/common/report.h" # bad'],
     "src/pc/machine_tests.cpp": ['"viewer_harness.h"', '"program/velmoq.h" # bad'],
     "src/host/main.cpp": ['"host/launch/options.h"', '"host/window/sdl.h"'],
-    "src/host/common/report.cpp": ['"host/common/report.h"', '"host/terminal/picture.h" # bad'],
+    "src/host/common/report.cpp": ['"host/common/report.h"', '"host/terminal/picture.h" # bad',
+                                   '"host/windowing/layout.h" # bad'],
     "src/host/render/font.cpp": ['"host/render/font.h"', '"host/headless/key_script.h" # bad'],
     "src/host/window/monitor.h": ['"host/launch/options.h" # bad', '"host/render/image.h"',
                                   '"host/window/sdl.h"', '"host/terminal/picture.h" # bad'],
