@@ -217,7 +217,7 @@ X11Window::X11Window(XConnection display, Scale scale)
       scale_(scale),
       visual_(DefaultVisual(display_.get(), DefaultScreen(display_.get()))),
       depth_(DefaultDepth(display_.get(), DefaultScreen(display_.get()))),
-      shared_(XShmQueryExtension(display_.get()) && local_server(display_.get())) {
+      shared_(local_server(display_.get()) && XShmQueryExtension(display_.get())) {
     ::Display* d = display_.get();
     // Asked for in one request, each kept by Xlib, which then answers
     // XInternAtom for them at once: one round trip, not one each.
