@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Measures the web page's first visit in headless chromium, served by the
 page's own server: the bytes transferred (compressed, as on the wire)
-until the start-up screen; the time from the navigation to the start-up
-screen painted beside a page that loads the same WebAssembly as the page
-does (compiled while it streams in, from the first script, the module's
-JavaScript beside it) and draws one blank screen, each visit with a fresh
-profile (nothing cached), the two served alike and interleaved, the
-median of their ratios; and how long opening the samples folder takes,
-from RETURN after `samples` at the prompt to its menu shown, the samples
-listed meanwhile.
+until the start-up screen; the time from the navigation to the first frame
+the browser presents with the start-up screen on the monitor, beside a
+page that starts the same module as the page does (start.js, the module's
+JavaScript beside it) and shows one black screen, timed the same way
+(first_screen_time), each visit with a fresh profile (nothing cached), the
+two served alike and interleaved, the median of their ratios; and how long
+opening the samples folder takes, from RETURN after `samples` at the
+prompt to its menu shown, the samples listed meanwhile.
 
 usage: first_screen.py [PAGE_DIR [RUNS]]   (default build-web/page, 5 runs;
 scripts/serve --build builds the page)"""
@@ -55,11 +55,12 @@ def visit(page_dir):
 # The least a first screen costs: a page with the page's own module, started
 # as the page starts it (start.js, the early start the page's build writes
 # into its head, written into this one's head alike, and velmoq.js async
-# beside it), that shows one black screen on its canvas as soon as the
-# module has started, and nothing else. Both pages mark their first screen
-# in the browser's timings at the animation frame after drawing it, which
-# says when to look; the time measured is that of the frame the browser
-# presented with it (first_screen_time).
+# beside it), that puts one black frame of the module's memory, 720x400 as
+# the text screen, on its canvas as soon as the module has started, and
+# nothing else. Both pages mark their first screen in the browser's timings
+# at the animation frame after drawing it, which says when to look; the
+# time measured is that of the frame the browser presented with it
+# (first_screen_time).
 BLANK_PAGE = """<!doctype html>
 <html lang="en">
 <head>
@@ -69,7 +70,11 @@ BLANK_PAGE = """<!doctype html>
 <script async src="velmoq.js"></script>
 <script>
 Module.started.then(() => {{
-  document.getElementById('monitor').getContext('2d').fillRect(0, 0, 720, 400);
+  const frame = Module._malloc(720 * 400 * 4);
+  new Uint32Array(Module.HEAPU8.buffer, frame, 720 * 400).fill(0xFF000000);
+  const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, frame, 720 * 400 * 4);
+  document.getElementById('monitor').getContext('2d')
+    .putImageData(new ImageData(pixels, 720, 400), 0, 0);
   requestAnimationFrame(() => performance.mark('first screen'));
 }});
 </script>
@@ -165,8 +170,9 @@ def main():
     page = statistics.median(t[0] for t in times)
     least = statistics.median(t[1] for t in times)
     ratio = statistics.median(t[0] / t[1] for t in times)
-    print(f"first screen: {page:.0f} ms | {ratio:.2f} x a page that loads the same WebAssembly"
-          f" as the page does and draws one blank screen ({least:.0f} ms) | target at most 1.3 x")
+    print(f"first screen presented: {page:.0f} ms | {ratio:.2f} x a page that starts the same"
+          f" module as the page does and shows one black screen ({least:.0f} ms), {runs} visits"
+          f" each | target at most 1.3 x")
 
 
 if __name__ == "__main__":
