@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "host/render/adler32_avx2.h"
+#include "host/render/avx2_loops.h"
 
 namespace render {
 
@@ -105,10 +105,6 @@ std::size_t plain_sums(const std::uint8_t* p, std::size_t n, std::uint64_t& a, s
 }
 
 }  // namespace
-
-Vectors best_vectors() {
-    return avx2_at_hand() ? Vectors::avx2 : Vectors::plain;
-}
 
 std::uint32_t adler32(std::span<const std::uint8_t> data, Vectors vectors) {
     std::uint64_t a = 1;

@@ -4,17 +4,13 @@
 #include <cstdint>
 #include <span>
 
+#include "host/render/avx2_loops.h"
+
 // The checksums of a PNG file: Adler-32, which ends its zlib stream, and
 // CRC-32, which ends each chunk.
 namespace render {
 
-// Which vector registers Adler-32 is summed in: AVX2's where the processor
-// has them, else plain ones of 128 bits (as the compiler makes them for
-// any processor). Both give the same sums.
-enum class Vectors { plain, avx2 };
-Vectors best_vectors();
-
-// The Adler-32 checksum of `data`.
+// The Adler-32 checksum of `data`, summed in `vectors`.
 std::uint32_t adler32(std::span<const std::uint8_t> data, Vectors vectors = best_vectors());
 
 // The Adler-32 of two pieces of data joined, from their checksums and the

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/render/adler32_avx2.h"
+#include "host/render/avx2_loops.h"
 #include "host/render/checksums.h"
 
 namespace render {

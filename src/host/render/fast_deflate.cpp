@@ -188,7 +188,8 @@ CodeLengths code_lengths(std::span<const std::uint8_t> lengths) {
 
 }  // namespace
 
-FastDeflate::FastDeflate(std::size_t distance) : distance_(distance), counts_(literal_symbols) {}
+FastDeflate::FastDeflate(std::size_t distance, Vectors vectors)
+    : distance_(distance), vectors_(vectors), counts_(literal_symbols) {}
 
 namespace {
 
@@ -212,8 +213,13 @@ void count_bytes(const std::uint8_t* p, std::size_t n,
 }
 
 // Where the run of bytes equal to those `d` before, which goes on at
-// `at`, ends: 16 bytes a step, then 8, then one.
-std::size_t run_end(const std::uint8_t* p, std::size_t at, std::size_t n, std::size_t d) {
+// `at`, ends: 32 bytes a step in AVX2, then 16, then 8, then one.
+std::size_t run_end(const std::uint8_t* p, std::size_t at, std::size_t n, std::size_t d,
+                    Vectors vectors) {
+    if (vectors == Vectors::avx2) {
+        at = run_end_avx2(p, at, n, d);
+        if (at + 32 <= n) return at;  // found before the last step
+    }
     for (; at + 16 <= n; at += 16) {
         if (((load64(p + at) ^ load64(p + at - d)) |
              (load64(p + at + 8) ^ load64(p + at + 8 - d))) != 0) {
@@ -249,7 +255,7 @@ void FastDeflate::take_apart(std::span<const std::uint8_t> data) {
             continue;
         }
         const std::size_t start = i - (std::countl_zero(last) >> 3);
-        const std::size_t end = run_end(p, i + shortest_run, n, d);
+        const std::size_t end = run_end(p, i + shortest_run, n, d, vectors_);
         count_bytes(p + literals, start - literals, seen);
         runs_.push_back(static_cast<std::uint32_t>(start - literals));
         runs_.push_back(static_cast<std::uint32_t>(end - start));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/render/avx2_loops.h"
+
 namespace render {
 
 // A piece of a raw deflate stream (no header, no checksum) made fast from
@@ -17,7 +19,8 @@ namespace render {
 // match at that distance. No other matches are looked for.
 class FastDeflate {
   public:
-    explicit FastDeflate(std::size_t distance);
+    // Its runs found in `vectors`.
+    explicit FastDeflate(std::size_t distance, Vectors vectors = best_vectors());
 
     // `data` deflated onto `out`.
     void add(std::span<const std::uint8_t> data, std::string& out);
@@ -36,6 +39,7 @@ class FastDeflate {
     void write_coded(std::span<const std::uint8_t> data, const Code& code, Writer& writer) const;
 
     std::size_t distance_;
+    Vectors vectors_;
     // Bits not yet written, fewer than 8: blocks need not end on a byte.
     std::uint64_t bits_ = 0;
     unsigned bit_count_ = 0;

@@ -39,16 +39,22 @@ Bytes inflated(const std::string& stream) {
     return out;
 }
 
-// `data` given to one piece in parts of `part` bytes, then ended.
+// `data` given to one piece in parts of `part` bytes, then ended; the
+// same bytes on the plain path and, where the processor has it, AVX2's.
 std::string piece(const Bytes& data, std::size_t distance, std::size_t part, bool last) {
-    FastDeflate deflate(distance);
-    std::string out;
-    for (std::size_t at = 0; at < data.size(); at += part) {
-        const std::size_t n = std::min(part, data.size() - at);
-        deflate.add(std::span(data).subspan(at, n), out);
+    std::string made[2];
+    for (const Vectors vectors : {Vectors::plain, Vectors::avx2}) {
+        if (vectors == Vectors::avx2 && !avx2_at_hand()) return made[0];
+        FastDeflate deflate(distance, vectors);
+        std::string& out = made[vectors == Vectors::avx2];
+        for (std::size_t at = 0; at < data.size(); at += part) {
+            const std::size_t n = std::min(part, data.size() - at);
+            deflate.add(std::span(data).subspan(at, n), out);
+        }
+        deflate.end(last, out);
     }
-    deflate.end(last, out);
-    return out;
+    EXPECT_EQ(made[0], made[1]) << data.size() << " bytes, distance " << distance;
+    return made[0];
 }
 
 Bytes made(std::size_t size, const std::function<std::uint8_t(std::size_t)>& byte) {

@@ -1,8 +1,10 @@
-#include "host/render/adler32_avx2.h"
+#include "host/render/avx2_loops.h"
 
 #if defined(__x86_64__)
 
 #include <immintrin.h>
+
+#include <bit>
 
 #include "crt/processor.h"
 
@@ -55,6 +57,17 @@ AVX2 std::size_t adler32_avx2(const std::uint8_t* p, std::size_t n, std::uint64_
     return steps * step;
 }
 
+AVX2 std::size_t run_end_avx2(const std::uint8_t* p, std::size_t at, std::size_t n, std::size_t d) {
+    for (; at + step <= n; at += step) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at - d));
+        const auto equal =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, before)));
+        if (equal != 0xFFFFFFFF) return at + std::countr_zero(~equal);
+    }
+    return at;
+}
+
 }  // namespace render
 
 #else
@@ -67,6 +80,10 @@ bool avx2_at_hand() {
 
 std::size_t adler32_avx2(const std::uint8_t*, std::size_t, std::uint64_t&, std::uint64_t&) {
     return 0;
+}
+
+std::size_t run_end_avx2(const std::uint8_t*, std::size_t at, std::size_t, std::size_t) {
+    return at;
 }
 
 }  // namespace render
