@@ -66,8 +66,8 @@ struct PngCompression {
     std::function<DeflatedStrip(const PngRows& rows, int first, int end, bool last)> deflate;
 };
 
-// The bytes of a PNG file of `image`, made fast rather than small: a large
-// image is compressed on several threads.
+// The bytes of a PNG file of `image`, made fast rather than small, on the
+// caller's thread, by FastDeflate: rows filtered as filter_fast says.
 std::string encode_png(const RgbImage& image);
 // The same, its rows compressed as `compression` says.
 std::string encode_png(const RgbImage& image, const PngCompression& compression);
