@@ -186,13 +186,6 @@ CodeLengths code_lengths(std::span<const std::uint8_t> lengths) {
     return out;
 }
 
-}  // namespace
-
-FastDeflate::FastDeflate(std::size_t distance, Vectors vectors)
-    : distance_(distance), vectors_(vectors), counts_(literal_symbols) {}
-
-namespace {
-
 // Counts the bytes of `data` into four tables, so that a count need not
 // wait for the one before when their bytes are alike, as they mostly are.
 void count_bytes(const std::uint8_t* p, std::size_t n,
@@ -235,6 +228,9 @@ std::size_t run_end(const std::uint8_t* p, std::size_t at, std::size_t n, std::s
 }
 
 }  // namespace
+
+FastDeflate::FastDeflate(std::size_t distance, Vectors vectors)
+    : distance_(distance), vectors_(vectors), counts_(literal_symbols) {}
 
 void FastDeflate::take_apart(std::span<const std::uint8_t> data) {
     runs_.clear();

@@ -14,15 +14,17 @@ namespace render {
 // a picture's filtered rows, which hold few distinct values and long runs:
 // each part of the data given is a block of its own, Huffman-coded with a
 // code made from the part's own counts (or deflate's fixed code, or
-// stored, whichever is the smallest), and every run of 8 bytes or more
-// equal to those `distance` before them (a pixel's bytes: 1 to 4) is a
-// match at that distance. No other matches are looked for.
+// stored, whichever is the smallest), and runs of bytes equal to those
+// `distance` before them (a pixel's bytes: 1 to 4) are matches at that
+// distance: every run of 15 bytes or more, and the shorter ones of 8 or
+// more that hold one of the words of 8 bytes the search steps by. No
+// other matches are looked for.
 class FastDeflate {
   public:
     // Its runs found in `vectors`.
     explicit FastDeflate(std::size_t distance, Vectors vectors = best_vectors());
 
-    // `data` deflated onto `out`.
+    // `data` (less than 4 GiB) deflated onto `out`.
     void add(std::span<const std::uint8_t> data, std::string& out);
     // The rest onto `out`, ending on a byte boundary, so that pieces join;
     // the `last` piece ends the stream.
