@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unwind.h>
 
 #include <cerrno>
 #include <cstring>
@@ -46,7 +47,27 @@ std::string own_folder(std::string& why_not) {
     return std::string(path.substr(0, path.rfind('/')));
 }
 
+// What a backtrace calls for its first frame: stop there.
+_Unwind_Reason_Code stop(_Unwind_Context*, void*) {
+    return _URC_END_OF_STACK;
+}
+
 }  // namespace
+
+// The executable links its own copy of the unwinder (with the C++
+// runtime); a module uses the shared one, libgcc_s. An exception raised by
+// one is unwound through the other's frames by the other's personality
+// routine, which sets the handler's registers through its own unwinder:
+// by a table of register sizes that each copy fills the first time it
+// unwinds, and finds empty (and aborts) before then. So each unwinds its
+// first frame here, before a module's code runs.
+void ready_unwinders(void* module) {
+    _Unwind_Backtrace(stop, nullptr);
+    using Backtrace = _Unwind_Reason_Code (*)(_Unwind_Trace_Fn, void*);
+    if (const auto shared = reinterpret_cast<Backtrace>(dlsym(module, "_Unwind_Backtrace"))) {
+        shared(stop, nullptr);
+    }
+}
 
 LoadedModule load_display_module(const std::string& file) {
     const auto failed = [&](const std::string& why) {
@@ -68,6 +89,7 @@ LoadedModule load_display_module(const std::string& file) {
             missing += (missing.empty() ? "" : "; ") + reason;
             continue;
         }
+        ready_unwinders(handle);
         const auto* module =
             static_cast<const DisplayModule*>(dlsym(handle, display_module_symbol));
         if (module == nullptr) return failed(dlerror());
