@@ -52,6 +52,7 @@ startup() {
         hyperfine -N --warmup 10 --runs 100 --export-json "$dir/startup-$round.json" "${style[@]}" \
             -n empty "$velmoq $dir/empty.keys" \
             -n noop "$build/bench/noop" \
+            -n careful "$build/bench/empty_run $dir/empty.keys" \
             -n picture "$velmoq $dir/picture.keys" \
             -n stream "$build/bench/stream_frame $dir/pictures/grad800.tga" \
             -n copy "$build/bench/read_copy $dir/pictures/grad800.tga" \
@@ -60,6 +61,8 @@ startup() {
     done
     ratios "$dir"/startup-*.json <<'SPEC'
 empty noop 1.3 velmoq headless, start, list an empty folder, exit | a C no-op process
+careful noop - bench/empty_run, the same run's system calls in C | a C no-op process
+empty careful - velmoq headless, the same empty run | bench/empty_run, its system calls in C
 picture stream 1.2 velmoq headless, start to a drawn 800x600 picture, exit | bench/stream_frame, the streaming AVX2 limit
 picture copy - velmoq headless, the same run | bench/read_copy, reading the file whole and copying a frame
 picture stb 0.6 velmoq headless, the same run | bench/stb_decode of the file
