@@ -176,9 +176,10 @@ TEST(Executable, KeysComeFromAFileWhenGiven) {
 
 // The display libraries and modules, by the names of their files.
 constexpr const char* display_libraries[] = {
-    "libSDL2", "libX11",     "libxcb",     "libwayland",    "libpulse",        "libasound",
-    "libdbus", "libGL",      "libncurses", "libtinfo",      "libchafa",        "libglib",
-    "libgio",  "libgobject", "libdeflate", "velmoq-window", "velmoq-terminal",
+    "libSDL2",    "libX11",     "libXext",       "libXrandr",  "libxcb",
+    "libwayland", "libpulse",   "libasound",     "libdbus",    "libGL",
+    "libncurses", "libtinfo",   "libchafa",      "libglib",    "libgio",
+    "libgobject", "libdeflate", "velmoq-window", "velmoq-x11", "velmoq-terminal",
 };
 
 std::vector<std::string> display_libraries_in(const std::string& text) {

@@ -1,24 +1,29 @@
 #!/usr/bin/env python3
 """Measures the web page's first visit in headless chromium, served by the
 page's own server: the bytes transferred (compressed, as on the wire)
-until the start-up screen; the time from the navigation to the start-up
-screen painted beside a page that loads the same WebAssembly as the page
-does (compiled while it streams in, from the first script, the module's
-JavaScript beside it) and draws one blank screen, each visit with a fresh
-profile (nothing cached), the two served alike and interleaved, the
-median of their ratios; and how long opening the samples folder takes,
-from RETURN after `samples` at the prompt to its menu shown, the samples
-listed meanwhile.
+until the start-up screen; the time from the navigation to the first frame
+the browser presents with the start-up screen on the monitor, beside a
+page that starts the same module as the page does (start.js, the module's
+JavaScript beside it) and shows one black screen, timed the same way
+(first_screen_time), each visit with a fresh profile (nothing cached), the
+two served alike and interleaved, the median of their ratios; and how long
+opening the samples folder takes, from RETURN after `samples` at the
+prompt to its menu shown, the samples listed meanwhile.
 
 usage: first_screen.py [PAGE_DIR [RUNS]]   (default build-web/page, 5 runs;
 scripts/serve --build builds the page)"""
 
+import base64
+import io
 import os
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
+
+from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "web"))
@@ -47,40 +52,45 @@ def visit(page_dir):
         return first, total - first, opened
 
 
-# A page with the page's own module, loaded as the page loads it (the
-# WebAssembly fetched and compiled from the first script, the module's
-# JavaScript async beside it), that shows one blank screen as soon as the
-# module is ready, and nothing else: the least a first screen costs. Both
-# pages mark their first screen in the browser's timings the same way, at
-# the animation frame after it is drawn, which paints it.
+# The least a first screen costs: a page with the page's own module, started
+# as the page starts it (start.js, the early start the page's build writes
+# into its head, written into this one's head alike, and velmoq.js async
+# beside it), that puts one black frame of the module's memory, 720x400 as
+# the text screen, on its canvas as soon as the module has started, and
+# nothing else. Both pages mark their first screen in the browser's timings
+# at the animation frame after drawing it, which says when to look; the
+# time measured is that of the frame the browser presented with it
+# (first_screen_time).
 BLANK_PAGE = """<!doctype html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <script>
-{
-  const compiled = WebAssembly.compileStreaming(fetch('velmoq.wasm'));
-  window.Module = {
-    instantiateWasm(imports, receive) {
-      compiled.then((module) => WebAssembly.instantiate(module, imports))
-        .then((instance) => receive(instance));
-      return {};
-    },
-    print() {}, printErr() {},
-    onRuntimeInitialized() {
-      const context = document.getElementById('monitor').getContext('2d');
-      context.fillRect(0, 0, 720, 400);
-      requestAnimationFrame(() => performance.mark('first screen'));
-    },
-  };
-}
-</script>
+{start}</script>
 <script async src="velmoq.js"></script>
+<script>
+Module.started.then(() => {{
+  const frame = Module._malloc(720 * 400 * 4);
+  new Uint32Array(Module.HEAPU8.buffer, frame, 720 * 400).fill(0xFF000000);
+  const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, frame, 720 * 400 * 4);
+  document.getElementById('monitor').getContext('2d')
+    .putImageData(new ImageData(pixels, 720, 400), 0, 0);
+  requestAnimationFrame(() => performance.mark('first screen'));
+}});
+</script>
 </head>
 <body><canvas id="monitor" width="720" height="400"></canvas></body>
 </html>
 """
+START = os.path.join(devtools.SOURCE_DIR, "src", "host", "web", "page", "start.js")
 FIRST_SCREEN = "performance.getEntriesByName('first screen')[0]?.startTime"
+# The browser's trace of the page: a screenshot of each frame it presents,
+# and the navigation.
+TRACE = ["disabled-by-default-devtools.screenshot", "blink.user_timing"]
+# The monitor's canvas is showing its first screen in a frame where its
+# pixels differ from how they stay by less than this on average (of 255 in
+# each channel): the blinking cursor, and the screenshot's JPEG, are less.
+SHOWN = 12
 
 
 def blank_page(page_dir, into):
@@ -89,18 +99,52 @@ def blank_page(page_dir, into):
     for name in os.listdir(page_dir):
         if name.startswith("velmoq."):
             shutil.copy(os.path.join(page_dir, name), into)
+    with open(START) as f:
+        start = f.read()
     with open(os.path.join(into, "index.html"), "w") as f:
-        f.write(BLANK_PAGE)
+        f.write(BLANK_PAGE.format(start=start))
     for compress in (["gzip", "-9", "-n", "-k"], ["brotli", "-q", "11", "-k"]):
         subprocess.run(compress + [os.path.join(into, "index.html")], check=True)
     return into
 
 
+def monitor_pixels(screenshot, box):
+    """The monitor's part of a screenshot (JPEG, base64) of the window,
+    `box` the canvas's place and the window's size in CSS pixels, a little
+    inside the canvas's edge."""
+    image = Image.open(io.BytesIO(base64.b64decode(screenshot))).convert("RGB")
+    x, y, width, height, window_width, window_height = box
+    across, down = image.width / window_width, image.height / window_height
+    return image.crop((round((x + 4) * across), round((y + 4) * down),
+                       round((x + width - 4) * across), round((y + height - 4) * down)))
+
+
 def first_screen_time(page_dir):
-    """Milliseconds from the navigation to the first screen painted, on
-    the page or on BLANK_PAGE."""
-    with devtools.Browser(page_dir) as browser:
-        return browser.wait_for(FIRST_SCREEN, 60, "the first screen")
+    """Milliseconds from the navigation to the first frame the browser
+    presented with the monitor's canvas showing the first screen, on the
+    page or on BLANK_PAGE: the first of the trace's screenshots whose
+    canvas shows what it shows at the end, once the page has marked its
+    first screen and a moment has passed."""
+    with devtools.Browser(page_dir, trace=TRACE) as browser:
+        browser.wait_for(FIRST_SCREEN, 60, "the first screen")
+        time.sleep(0.3)  # the frame presented, and its screenshot taken
+        box = browser.evaluate("(() => { const r = document.getElementById('monitor')"
+                               ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height,"
+                               " innerWidth, innerHeight]; })()")
+        trace = browser.end_trace()
+        url = browser.url
+    start = next(e["ts"] for e in trace if e["name"] == "navigationStart" and
+                 e["args"]["data"]["documentLoaderURL"] == url)
+    marked = next(e["ts"] for e in trace if e["name"] == "first screen")
+    shots = sorted((e["ts"], e["args"]["snapshot"]) for e in trace if e["name"] == "Screenshot")
+    last = monitor_pixels(shots[-1][1], box)
+    for at, shot in shots:
+        difference = ImageStat.Stat(ImageChops.difference(monitor_pixels(shot, box), last))
+        if statistics.mean(difference.mean) < SHOWN:
+            if at < marked:
+                raise devtools.PageError("a frame before the first screen was drawn shows it")
+            return (at - start) / 1000
+    raise devtools.PageError("no frame shows the first screen")
 
 
 def main():
@@ -126,8 +170,9 @@ def main():
     page = statistics.median(t[0] for t in times)
     least = statistics.median(t[1] for t in times)
     ratio = statistics.median(t[0] / t[1] for t in times)
-    print(f"first screen: {page:.0f} ms | {ratio:.2f} x a page that loads the same WebAssembly"
-          f" as the page does and draws one blank screen ({least:.0f} ms) | target at most 1.3 x")
+    print(f"first screen presented: {page:.0f} ms | {ratio:.2f} x a page that starts the same"
+          f" module as the page does and shows one black screen ({least:.0f} ms), {runs} visits"
+          f" each | target at most 1.3 x")
 
 
 if __name__ == "__main__":

@@ -130,7 +130,7 @@ def destdir(build, work):
         if not (root / PREFIX / wanted).is_file():
             fail(f"cmake --install left out {wanted}")
     modules = sorted(p.name for p in (root / PREFIX).glob("lib/**/velmoq/velmoq-*.so"))
-    if modules != ["velmoq-terminal.so", "velmoq-window.so"]:
+    if modules != ["velmoq-terminal.so", "velmoq-window.so", "velmoq-x11.so"]:
         fail(f"the display modules installed: {modules}")
     elsewhere = work / "elsewhere"
     elsewhere.mkdir()

@@ -14,8 +14,10 @@ pc        src/pc, the emulated PC, includes only its own headers ("pc/..."),
           test support's headers.
 shared    what every display shares (src/host/common) and the rendering
           (src/host/render) include no display ("host/window/...",
-          terminal, web, headless).
-displays  the displays (src/host/window, terminal, web, headless) include
+          x11, terminal, web, headless), nor what the windows share.
+windowing what both windows share (src/host/windowing) includes no
+          display either.
+displays  the displays (src/host/window, x11, terminal, web, headless) include
           each other nowhere, and not what starts a display
           ("host/launch/...", the option parser among it): main reads the
           options and hands a display what it needs.
@@ -87,7 +89,7 @@ def pc_rule(root):
     return ["src/pc"], offence
 
 
-DISPLAYS = ["window", "terminal", "web", "headless"]
+DISPLAYS = ["window", "x11", "terminal", "web", "headless"]
 
 
 def display_of(name):
@@ -100,11 +102,20 @@ def display_of(name):
 
 def shared_rule(root):
     def offence(path, angle, name):
-        if not angle and display_of(name):
-            return "what every display shares includes no display"
+        if not angle and (display_of(name) or name.startswith("host/windowing/")):
+            return "what every display shares includes no display, nor what the windows share"
         return None
 
     return ["src/host/common", "src/host/render"], offence
+
+
+def windowing_rule(root):
+    def offence(path, angle, name):
+        if not angle and display_of(name):
+            return "what both windows share includes no display"
+        return None
+
+    return ["src/host/windowing"], offence
 
 
 def displays_rule(root):
@@ -126,6 +137,7 @@ RULES = {
     "crt": crt_rule,
     "pc": pc_rule,
     "shared": shared_rule,
+    "windowing": windowing_rule,
     "displays": displays_rule,
 }
 
@@ -176,10 +188,15 @@ SELF_TEST_TREE = {
                            '"host/common/report.h" # bad'],
     "src/pc/machine_tests.cpp": ['"viewer_harness.h"', '"program/velmoq.h" # bad'],
     "src/host/main.cpp": ['"host/launch/options.h"', '"host/window/sdl.h"'],
-    "src/host/common/report.cpp": ['"host/common/report.h"', '"host/terminal/picture.h" # bad'],
+    "src/host/common/report.cpp": ['"host/common/report.h"', '"host/terminal/picture.h" # bad',
+                                   '"host/windowing/layout.h" # bad'],
     "src/host/render/font.cpp": ['"host/render/font.h"', '"host/headless/key_script.h" # bad'],
     "src/host/window/monitor.h": ['"host/launch/options.h" # bad', '"host/render/image.h"',
                                   '"host/window/sdl.h"', '"host/terminal/picture.h" # bad'],
+    "src/host/windowing/layout.cpp": ['"host/windowing/layout.h"', '"host/render/image.h"',
+                                      '"host/x11/x11_window.h" # bad'],
+    "src/host/x11/x11_window.cpp": ['"host/windowing/layout.h"', '"host/window/sdl.h" # bad',
+                                    '"host/launch/options.h" # bad'],
     "src/host/terminal/picture.cpp": ['"host/common/unique_fd.h"'],
     "src/host/web/page.cpp": ['"host/launch/open_display.h" # bad', '"host/run/run.h"'],
     "src/host/headless/key_script.cpp": ['"host/headless/key_script.h"',

@@ -125,10 +125,12 @@ class BrowserRun:
 class Browser(BrowserRun):
     """A headless chromium showing `page_dir`, served on a free port, in a
     window of `width` x `height` CSS pixels, `scale` device pixels to one;
-    with `phone`, as a phone's touch screen of that size shows it."""
+    with `phone`, as a phone's touch screen of that size shows it; with
+    `trace`, a list of the browser's trace categories, traced from before
+    the page is asked for (end_trace())."""
 
     def __init__(self, page_dir, query="", width=1100, height=1000, scale=1, phone=False,
-                 downloads=None):
+                 downloads=None, trace=None):
         self.server = serve.start(page_dir)
         self.profile = tempfile.mkdtemp(prefix="velmoq-chromium-")
         self.log_path = os.path.join(self.profile, "stderr.log")
@@ -156,6 +158,9 @@ class Browser(BrowserRun):
             self.send("Browser.setDownloadBehavior", behavior="allowAndName",
                       downloadPath=downloads, eventsEnabled=True)
             self.downloads = downloads
+        if trace:
+            self.send("Tracing.start", transferMode="ReportEvents",
+                      traceConfig={"includedCategories": trace})
         self.url = serve.url(self.server) + query
         self.send("Page.navigate", url=self.url)
 
@@ -349,6 +354,20 @@ class Browser(BrowserRun):
         data = {"items": [], "files": paths, "dragOperationsMask": 1}
         for kind in ("dragEnter", "dragOver", "drop"):
             self.send("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
+
+    def end_trace(self):
+        """Ends the trace the Browser's `trace` began; its events."""
+        self.send("Tracing.end")
+        while not any(e.get("method") == "Tracing.tracingComplete" for e in self.events):
+            self.take_event(json.loads(self.socket.recv()))
+        trace, others = [], []
+        for event in self.events:
+            if event.get("method") == "Tracing.dataCollected":
+                trace += event["params"]["value"]
+            elif event.get("method") != "Tracing.tracingComplete":
+                others.append(event)
+        self.events = others
+        return trace
 
     def screenshot(self, path, selector=None):
         params = {"format": "png"}

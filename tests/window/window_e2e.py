@@ -30,9 +30,12 @@ from pathlib import Path
 from PIL import Image, ImageChops
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
 from scenarios import Failure, main  # noqa: E402
 from targa import targa_file  # noqa: E402
 from x_server import XServer  # noqa: E402
+from tcp_forward import TcpForward  # noqa: E402
+from xdnd_source import drop  # noqa: E402
 
 TEXT_MODE = 0x03
 CELL = (9, 16)  # a VGA's text cells: the recorded text screen is 720x400
@@ -115,6 +118,23 @@ class Save:
 
 
 @dataclass
+class Drop:
+    """Files of the scratch folder dragged onto the window, as a file
+    manager drops them (XDND, text/uri-list); the window takes them."""
+
+    names: tuple
+
+
+@dataclass
+class Drawn:
+    """Which window draws: under Xvfb, with no direct rendering, the plain
+    X11 window, SDL not loaded at all."""
+
+    module: str
+    not_loaded: str
+
+
+@dataclass
 class Sleep:
     seconds: float
 
@@ -148,6 +168,7 @@ class Scenario:
     error: str = None  # what standard error must hold
     screen: tuple = (1280, 1024)  # the X server's screen
     resources: str = None  # the X server's resource database, as xrdb sets it
+    over_tcp: bool = False  # velmoq reaches the server over TCP, sharing no memory with it
 
 
 # Checks on a recorded screen (its JSON).
@@ -170,6 +191,16 @@ MENU = (row_has(1, "Current Path = pics\\*.tga"), row_has(24, "<TAB> Next  <SHIF
 HEADER = Expect("header screen", (row_has(2, "Header Description for Selected File"),))
 OPEN_MENU = (Type("pics"), Keys(("Return",)))
 LARGE = Resize(1280, 960)
+# From the 800x600 file's header screen: its picture, then the window made
+# smaller and the menu in it.
+PICTURE_THEN_SMALLER = (
+    HEADER,
+    Keys(("space",)),
+    Expect("800x600 picture", (mode(0x113),)),
+    Resize(700, 500),
+    Keys(("x",)),
+    Expect("menu in a smaller window", (*MENU, highlighted(3))),
+)
 
 # Files of the scratch folder, in the menu's order (sorted by name):
 # name, width, height, TARGA image type.
@@ -192,12 +223,7 @@ SCENARIOS = {
             Keys(("Tab", "Tab")),
             Expect("menu, third file again", (*MENU, highlighted(5))),
             Keys(("Return",)),
-            HEADER,
-            Keys(("space",)),
-            Expect("800x600 picture", (mode(0x113),)),
-            Resize(700, 500),
-            Keys(("x",)),
-            Expect("menu in a smaller window", (*MENU, highlighted(3))),
+            *PICTURE_THEN_SMALLER,
             # The third key's screen is awaited on its own: the first TAB's
             # screen also highlights the second file, but with the rows
             # drawn as a move forward leaves them.
@@ -289,6 +315,7 @@ SCENARIOS = {
     "title_size_icon": Scenario(
         [
             START,
+            Drawn("velmoq-x11.so", "libSDL2"),
             Size(800, 600),
             Title("VELMOQ"),
             Icon(),
@@ -329,6 +356,42 @@ SCENARIOS = {
             Close(),
         ],
         0,
+    ),
+    # A picture dropped on the window starts a new run that shows it first,
+    # as `velmoq FILE` does; then a folder, whose menu comes first.
+    "drop": Scenario(
+        [
+            START,
+            *OPEN_MENU,
+            Expect("menu", MENU),
+            Drop(("pics/xl.tga",)),
+            Expect("the dropped picture", (mode(0x113),)),
+            Keys(("space",)),
+            Expect("its folder's menu", (row_has(1, "Current Path = D:\\*.tga"),)),
+            Drop(("pics",)),
+            Expect("the dropped folder's menu", (row_has(1, "Current Path = D:\\*.tga"), highlighted(3))),
+            Close(),
+        ],
+        0,
+    ),
+    # The locale's compose sequences: a dead key, then space, types its
+    # character, from the first key on.
+    "compose": Scenario(
+        [START, Keys(("dead_tilde", "space")), Expect("a tilde typed", (row_has(17, "--> ~"),)), Close()],
+        0,
+    ),
+    # A server on another machine shares no memory: each frame is sent whole.
+    "over_tcp": Scenario(
+        [
+            START,
+            *OPEN_MENU,
+            Expect("menu", (*MENU, highlighted(3))),
+            Keys(("Tab", "Tab", "Tab", "Return")),
+            *PICTURE_THEN_SMALLER,
+            Close(),
+        ],
+        0,
+        over_tcp=True,
     ),
     # On a desktop that draws everything twice as large, twice as large.
     "hidpi": Scenario([START, Size(1600, 1200), Close()], 0, screen=(2560, 1600), resources="Xft.dpi:\t192\n"),
@@ -501,14 +564,16 @@ def send_close_request(display, window):
 class Session:
     """velmoq in a window on `x`, recording into work/rec."""
 
-    def __init__(self, velmoq, x, work, args):
+    def __init__(self, velmoq, x, work, args, display):
         self.x = x
+        self.work = work
         self.scale = "integer" if "--scale=integer" in args else "sharp"
         self.rec = work / "rec"
         self.stdout = open(work / "stdout", "wb+")
         self.stderr = open(work / "stderr", "wb+")
         env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
-        env.update(DISPLAY=x.display, SDL_VIDEODRIVER="x11", HOME=str(work / "home"),
+        # A locale of UTF-8, whose compose sequences are the ones tested.
+        env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", HOME=str(work / "home"), LANG="C.UTF-8",
                    XDG_CONFIG_HOME=str(work / "config"))
         self.pictures = work / "home/Shots"
         self.process = subprocess.Popen(
@@ -520,7 +585,7 @@ class Session:
             stderr=self.stderr,
         )
         self.window = None
-        self.icon_png = Path(velmoq).parent / "src/host/window/velmoq.png"
+        self.icon_png = Path(velmoq).parent / "src/host/windowing/velmoq.png"
         self.last_record = 0
         self.screen = None  # the last expected screen: its picture and JSON
         self.server_killed = None  # when the X server was killed
@@ -728,6 +793,14 @@ class Session:
             self.check_icon()
         elif isinstance(step, Save):
             self.check_save(step.number)
+        elif isinstance(step, Drop):
+            why_not = drop(self.x.display, self.window, [str(self.work / name) for name in step.names])
+            if why_not:
+                raise Failure(f"the drop of {', '.join(step.names)}: {why_not}")
+        elif isinstance(step, Drawn):
+            maps = Path(f"/proc/{self.process.pid}/maps").read_text()
+            if step.module not in maps or step.not_loaded in maps:
+                raise Failure(f"velmoq has not {step.module} loaded, or has {step.not_loaded}")
         elif isinstance(step, Sleep):
             time.sleep(step.seconds)
         elif isinstance(step, Close):
@@ -785,13 +858,16 @@ def run_scenario(name, velmoq):
         try:
             if scenario.resources is not None:
                 set_resources(x.display, scenario.resources)
-            session = Session(velmoq, x, work, scenario.args)
+            forward = TcpForward(x.display) if scenario.over_tcp else None
+            session = Session(velmoq, x, work, scenario.args, forward.display if forward else x.display)
             try:
                 for step in scenario.steps:
                     session.run(step)
                 session.finish(scenario)
             finally:
                 session.stop()
+                if forward:
+                    forward.close()
         finally:
             x.close()
 

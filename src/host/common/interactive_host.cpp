@@ -60,6 +60,9 @@ void InteractiveHost::standard_output(std::string_view text) {
 
 void InteractiveHost::finished(const pc::VideoAdapter& video, int) {
     show(video, cursor_blinks(video));
+    // What ended this run (a drop that starts the next) does not end the
+    // next one on the same display.
+    end_.reset();
 }
 
 }  // namespace host

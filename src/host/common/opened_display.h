@@ -17,6 +17,9 @@ struct OpenedDisplay {
     // Then: whether another display may be tried in its place (the display
     // is not there to be used), or the failure is one to report as it is.
     bool try_next = false;
+    // Then: the display does not serve here, and another of its kind (the
+    // SDL window for the X11 one) is to be opened in its place.
+    bool pass_on = false;
     // Said on standard error once the display is handed back, where the
     // person reads them (e.g. a terminal drawn with another terminal's
     // description).
@@ -24,10 +27,13 @@ struct OpenedDisplay {
 
     static OpenedDisplay opened(std::unique_ptr<pc::Host> host,
                                 std::vector<std::string> notices = {}) {
-        return {std::move(host), {}, false, std::move(notices)};
+        return {std::move(host), {}, false, false, std::move(notices)};
     }
     static OpenedDisplay refused(std::string why_not, bool try_next = true) {
-        return {nullptr, std::move(why_not), try_next, {}};
+        return {nullptr, std::move(why_not), try_next, false, {}};
+    }
+    static OpenedDisplay passed_on(std::string why_not) {
+        return {nullptr, std::move(why_not), true, true, {}};
     }
 };
 

@@ -1,5 +1,6 @@
 #include "host/launch/open_display.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "host/launch/graphical_display.h"
 #include "host/launch/module_loader.h"
 #include "host/launch/terminal_available.h"
+#include "host/launch/window_choice.h"
 
 namespace host {
 
@@ -28,11 +30,21 @@ OpenedDisplay from_module(const char* file, const DisplaySettings& settings) {
     return loaded.module->open(settings);
 }
 
-// A window on the graphical display that `found` answered.
+// A window on the graphical display that `found` answered: the plain X11
+// one where it serves (OpenGL drawn by the CPU on X11), else SDL's.
 OpenedDisplay window(const DisplaySettings& settings, const GraphicalDisplay& found) {
     if (found.systems.empty()) return OpenedDisplay::refused(found.why_not);
     DisplaySettings on_found = settings;
     on_found.window_systems = found.systems;
+    if (x11_window_may_serve(found.systems, std::getenv("SDL_VIDEODRIVER"),
+                             std::getenv("SDL_RENDER_DRIVER"))) {
+        // A module that cannot be loaded leaves the place to SDL's, too.
+        const LoadedModule loaded = load_display_module("velmoq-x11.so");
+        if (loaded.module) {
+            OpenedDisplay x11 = loaded.module->open(on_found);
+            if (!x11.pass_on) return x11;
+        }
+    }
     return from_module("velmoq-window.so", on_found);
 }
 

@@ -36,27 +36,39 @@ constexpr std::array<char16_t, 128> upper_half = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
+// `c` in UTF-8 into `out`, which has room for it (four bytes at most); the
+// bytes it took.
+int utf8_bytes(char32_t c, char* out) noexcept {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | c >> 6);
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | c >> 12);
+        out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | c >> 18);
+    out[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
 }  // namespace
 
 void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, utf8_bytes(c, bytes));
 }
 
-char32_t cp437_to_unicode(BYTE code) {
+char32_t cp437_to_unicode(BYTE code) noexcept {
     if (code < low_symbols.size()) return low_symbols[code];
     if (code == 0x7F) return house;
     if (code >= 0x80) return upper_half[code - 0x80];
@@ -64,8 +76,11 @@ char32_t cp437_to_unicode(BYTE code) {
 }
 
 std::string cp437_utf8(std::string_view codes) {
-    std::string out;
-    for (const unsigned char code : codes) append_utf8(out, cp437_shown(code));
+    // Written in place: the code page's characters take three bytes at most.
+    std::string out(codes.size() * 3, '\0');
+    std::size_t size = 0;
+    for (const unsigned char code : codes) size += utf8_bytes(cp437_shown(code), out.data() + size);
+    out.resize(size);
     return out;
 }
 

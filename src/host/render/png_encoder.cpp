@@ -4,21 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
-#include "host/render/stored_deflate.h"
-#include "host/render/zlib_deflate.h"
+#include "host/render/checksums.h"
+#include "host/render/fast_deflate.h"
 
 namespace render {
 
 namespace {
-
-// The deflate step and its checksums, as CMake chose them: zlib's, or
-// stored blocks where the build has no zlib (the web page).
-namespace deflate = VELMOQ_PNG_DEFLATE;
 
 // What a PNG file of an image holds: its header's colour type and bit depth,
 // the palette of indexed colour, and the rows.
@@ -49,27 +46,37 @@ std::uint8_t paeth(int left, int above, int above_left) {
     return static_cast<std::uint8_t>(above_distance <= corner_distance ? above : above_left);
 }
 
-// `row` less what `filter` predicts from the row `above` it, into `out`;
-// `step` bytes make a pixel (the left neighbour), bytes left of the row and
-// above the image being 0. Each filter has its loop, for speed.
-void filter_row(PngFilter filter, const std::vector<std::uint8_t>& row,
-                const std::vector<std::uint8_t>& above, std::size_t step, std::uint8_t* out) {
-    const std::size_t n = row.size();
-    const auto left = [&](const std::vector<std::uint8_t>& r, std::size_t i) {
+// The `n` bytes of `row` less what `filter` predicts from the row `above`
+// it, into `out`; `step` bytes make a pixel (the left neighbour), bytes
+// left of the row being 0 (`above` is not read by none and sub). Each
+// filter has its loop, for speed; up, the one the fast files take, in
+// vectors of 16 bytes.
+void filter_row(PngFilter filter, const std::uint8_t* row, const std::uint8_t* above, std::size_t n,
+                std::size_t step, std::uint8_t* out) {
+    const auto left = [&](const std::uint8_t* r, std::size_t i) {
         return i >= step ? r[i - step] : 0;
     };
     switch (filter) {
         case PngFilter::none:
-            std::memcpy(out, row.data(), n);
+            std::memcpy(out, row, n);
             return;
         case PngFilter::sub:
             for (std::size_t i = 0; i < n; ++i)
                 out[i] = static_cast<std::uint8_t>(row[i] - left(row, i));
             return;
-        case PngFilter::up:
-            for (std::size_t i = 0; i < n; ++i)
-                out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+        case PngFilter::up: {
+            using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+            std::size_t i = 0;
+            for (; i + sizeof(Bytes16) <= n; i += sizeof(Bytes16)) {
+                Bytes16 r, a;
+                std::memcpy(&r, row + i, sizeof r);
+                std::memcpy(&a, above + i, sizeof a);
+                r -= a;
+                std::memcpy(out + i, &r, sizeof r);
+            }
+            for (; i < n; ++i) out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
             return;
+        }
         case PngFilter::average:
             for (std::size_t i = 0; i < n; ++i) {
                 out[i] = static_cast<std::uint8_t>(row[i] - (left(row, i) + above[i]) / 2);
@@ -84,36 +91,34 @@ void filter_row(PngFilter filter, const std::vector<std::uint8_t>& row,
     }
 }
 
-// Rows `first` to `end` filtered against the row above, with run-length
-// matching, which looks back one byte only: a strip loses next to nothing
-// for not seeing the one before. A few rows at a time, so that deflate reads
-// filtered bytes still in the cache, and no strip of them is ever held.
+// Rows `first` to `end` filtered fast and deflated a block of about 256 KB
+// at a time (whole rows, at least one), so that deflate reads filtered
+// bytes still in the second-level cache, and no strip of them is held.
 DeflatedStrip fast_strip(const PngRows& rows, int first, int end, bool last) {
-    constexpr std::size_t part_bytes = 32 << 10;
-    const int step =
-        std::max(1, static_cast<int>(part_bytes * rows.height() / rows.filtered_bytes()));
-    deflate::Piece piece;
-    DeflatedStrip strip{{}, deflate::adler32({}), 0};
+    constexpr std::size_t block_bytes = 256 << 10;
+    const std::size_t row_bytes = rows.filtered_bytes() / rows.height();
+    const int step = static_cast<int>(std::max<std::size_t>(1, block_bytes / row_bytes));
+    // Not cleared: each block is written whole before it is read.
+    const std::unique_ptr<std::uint8_t[]> block(
+        new std::uint8_t[row_bytes * std::min(step, end - first)]);
+    FastDeflate deflate(rows.pixel_bytes());
+    DeflatedStrip strip{{}, adler32({}), 0};
     for (int at = first; at < end; at += step) {
-        const std::vector<std::uint8_t> filtered =
-            rows.filtered(at, std::min(end, at + step), PngFilter::up);
-        piece.add(filtered, strip.deflated);
-        strip.adler =
-            deflate::adler32_combine(strip.adler, deflate::adler32(filtered), filtered.size());
+        const int block_end = std::min(end, at + step);
+        rows.filter_fast(at, block_end, block.get());
+        const std::span<const std::uint8_t> filtered(block.get(), row_bytes * (block_end - at));
+        deflate.add(filtered, strip.deflated);
+        strip.adler = adler32_combine(strip.adler, adler32(filtered), filtered.size());
         strip.length += filtered.size();
     }
-    piece.end(last, strip.deflated);
+    deflate.end(last, strip.deflated);
     return strip;
 }
 
 // Compressing is nearly all a PNG file's cost, so strips of rows are
 // compressed on threads of their own, as `compression` says.
 std::string compressed_rows(const PngRows& rows, const PngCompression& compression) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    const std::size_t processors = 1;  // a web page without threads
-#else
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-#endif
     const int strips = static_cast<int>(
         std::max<std::size_t>(1, std::min({rows.filtered_bytes() / compression.strip_bytes,
                                            processors, static_cast<std::size_t>(rows.height())})));
@@ -128,7 +133,7 @@ std::string compressed_rows(const PngRows& rows, const PngCompression& compressi
     for (std::future<DeflatedStrip>& other : others) {
         const DeflatedStrip strip = other.get();
         stream += strip.deflated;
-        joined.adler = deflate::adler32_combine(joined.adler, strip.adler, strip.length);
+        joined.adler = adler32_combine(joined.adler, strip.adler, strip.length);
     }
     for (int shift = 24; shift >= 0; shift -= 8) stream += static_cast<char>(joined.adler >> shift);
     return stream;
@@ -145,8 +150,8 @@ void append_chunk(std::string& file, const char (&type)[5], const std::string& d
     const std::size_t start = file.size();
     file.append(type, 4);
     file += data;
-    append_u32(file, deflate::crc32({reinterpret_cast<const std::uint8_t*>(&file[start]),
-                                     file.size() - start}));
+    append_u32(file,
+               crc32({reinterpret_cast<const std::uint8_t*>(&file[start]), file.size() - start}));
 }
 
 std::string encode(const PngLayout& image, const PngCompression& compression) {
@@ -171,8 +176,9 @@ std::string encode(const PngLayout& image, const PngCompression& compression) {
     return file;
 }
 
-// Strips of 256 KB: a thread for each, up to one a processor.
-const PngCompression fast{256 << 10, fast_strip};
+// One strip: the threads' work to start and join would cost more CPU
+// than they take from the one's.
+const PngCompression fast{SIZE_MAX, fast_strip};
 
 }  // namespace
 
@@ -187,33 +193,44 @@ PngRows::PngRows(int width, int height, int bit_depth, std::size_t pixel_bytes,
       row_bytes_(bit_depth == 8 ? width * pixel_bytes : (static_cast<std::size_t>(width) + 1) / 2) {
 }
 
-void PngRows::file_row(int y, std::uint8_t* out) const {
+const std::uint8_t* PngRows::file_row(int y, std::vector<std::uint8_t>& room) const {
     const std::uint8_t* in = pixels_ + stride_ * y;
-    if (bit_depth_ == 8) {
-        std::memcpy(out, in, row_bytes_);
-        return;
-    }
+    if (bit_depth_ == 8) return in;
+    room.resize(row_bytes_);
     const int pairs = width_ / 2;
     for (int i = 0; i < pairs; ++i) {
-        out[i] = static_cast<std::uint8_t>(in[2 * i] << 4 | in[2 * i + 1]);
+        room[i] = static_cast<std::uint8_t>(in[2 * i] << 4 | in[2 * i + 1]);
     }
-    if (width_ % 2 != 0) out[pairs] = static_cast<std::uint8_t>(in[width_ - 1] << 4);
+    if (width_ % 2 != 0) room[pairs] = static_cast<std::uint8_t>(in[width_ - 1] << 4);
+    return room.data();
 }
 
 std::vector<std::uint8_t> PngRows::filtered(int first, int end, PngFilter filter) const {
     std::vector<std::uint8_t> out((row_bytes_ + 1) * (end - first));
-    std::vector<std::uint8_t> above(row_bytes_);  // nothing above the first row
-    std::vector<std::uint8_t> row(row_bytes_);
-    if (first > 0) file_row(first - 1, above.data());
+    const std::vector<std::uint8_t> nothing(row_bytes_);  // above the first row
+    std::vector<std::uint8_t> rooms[2];
+    const std::uint8_t* above =
+        first > 0 ? file_row(first - 1, rooms[(first - 1) & 1]) : nothing.data();
     std::uint8_t* at = out.data();
-    for (int y = first; y < end; ++y) {
-        file_row(y, row.data());
-        *at++ = static_cast<std::uint8_t>(filter);
-        filter_row(filter, row, above, pixel_bytes_, at);
-        at += row_bytes_;
-        std::swap(row, above);
+    for (int y = first; y < end; ++y, at += row_bytes_ + 1) {
+        const std::uint8_t* row = file_row(y, rooms[y & 1]);
+        at[0] = static_cast<std::uint8_t>(filter);
+        filter_row(filter, row, above, row_bytes_, pixel_bytes_, at + 1);
+        above = row;
     }
     return out;
+}
+
+void PngRows::filter_fast(int first, int end, std::uint8_t* out) const {
+    std::vector<std::uint8_t> rooms[2];
+    const std::uint8_t* above = first > 0 ? file_row(first - 1, rooms[(first - 1) & 1]) : nullptr;
+    for (int y = first; y < end; ++y, out += row_bytes_ + 1) {
+        const std::uint8_t* row = file_row(y, rooms[y & 1]);
+        const PngFilter filter = above != nullptr ? PngFilter::up : PngFilter::sub;
+        out[0] = static_cast<std::uint8_t>(filter);
+        filter_row(filter, row, above, row_bytes_, pixel_bytes_, out + 1);
+        above = row;
+    }
 }
 
 std::string encode_png(const RgbImage& image) {

@@ -23,13 +23,22 @@ class PngRows {
             const std::uint8_t* pixels, std::size_t stride);
 
     int height() const { return height_; }
+    // How far left the filters look: a pixel's bytes, or one byte.
+    std::size_t pixel_bytes() const { return pixel_bytes_; }
     // All the rows' bytes, filtered, each row after its filter byte.
     std::size_t filtered_bytes() const { return (row_bytes_ + 1) * height_; }
     // Rows `first` to `end` filtered with `filter`, each after its filter byte.
     std::vector<std::uint8_t> filtered(int first, int end, PngFilter filter) const;
+    // Rows `first` to `end` into `out`, each after its filter byte, as
+    // the fast files have them: filtered with up, the image's first row
+    // with sub. A picture's rows mostly repeat the row above, so that up
+    // leaves runs of 0 and few distinct values, and it is the cheapest
+    // filter; choosing a filter row by row made pictures larger.
+    void filter_fast(int first, int end, std::uint8_t* out) const;
 
   private:
-    void file_row(int y, std::uint8_t* out) const;
+    // Row `y` as the file holds it: in the image, or packed into `room`.
+    const std::uint8_t* file_row(int y, std::vector<std::uint8_t>& room) const;
 
     int width_;
     int height_;
@@ -57,8 +66,8 @@ struct PngCompression {
     std::function<DeflatedStrip(const PngRows& rows, int first, int end, bool last)> deflate;
 };
 
-// The bytes of a PNG file of `image`, made fast rather than small: a large
-// image is compressed on several threads.
+// The bytes of a PNG file of `image`, made fast rather than small, on the
+// caller's thread, by FastDeflate: rows filtered as filter_fast says.
 std::string encode_png(const RgbImage& image);
 // The same, its rows compressed as `compression` says.
 std::string encode_png(const RgbImage& image, const PngCompression& compression);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/render/checksums.h"
+#include "host/render/fast_deflate.h"
 #include "host/render/png_encoder.h"
-#include "host/render/stored_deflate.h"
+#include "host/render/text_image.h"
 #include "png_decode.h"
 
 namespace render {
@@ -23,34 +27,130 @@ std::uint8_t pattern(int x, int y, int c) {
     return static_cast<std::uint8_t>(x * 7 + y * 13 + c * 101 + (x * y >> 5));
 }
 
-RgbImage patterned(int width, int height) {
+RgbImage image_of(int width, int height, const std::function<Rgb(int, int)>& pixel) {
     RgbImage image{width, height, {}};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < 3; ++c) image.pixels.push_back(pattern(x, y, c));
+            const Rgb p = pixel(x, y);
+            image.pixels.insert(image.pixels.end(), {p.red, p.green, p.blue});
         }
     }
     return image;
 }
 
-// Large images are compressed in strips on several threads: the joins
-// must not show.
+Rgb patterned_pixel(int x, int y) {
+    return {pattern(x, y, 0), pattern(x, y, 1), pattern(x, y, 2)};
+}
+
+RgbImage patterned(int width, int height) {
+    return image_of(width, height, patterned_pixel);
+}
+
+std::uint8_t hashed(int x, int y) {
+    return static_cast<std::uint8_t>(
+        (static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) *
+            0x5bd1e995u >>
+        24);
+}
+
+// A screen's colours: each 5-bit component shown as (v << 3) | (v >> 2).
+std::uint8_t shown(int five) {
+    return static_cast<std::uint8_t>(five << 3 | five >> 2);
+}
+
+// The pictures the fast files are made for, and the worst for them:
+// rows that repeat (runs), smooth 15-bit gradients (few values), noise
+// (stored), widths that leave a part of a vector step at a row's end, a
+// single pixel, and rows of more than 64 KiB, more than a stored block
+// holds. Each decoded by libpng, which checks the checksums too.
 TEST(PngEncoder, RgbPixelsComeBackAsTheyWere) {
-    for (const auto& [width, height] : {std::pair{5, 3}, {800, 600}}) {
-        const RgbImage image = patterned(width, height);
+    const struct {
+        const char* name;
+        int width, height;
+        std::function<Rgb(int, int)> pixel;
+    } cases[] = {
+        {"flat", 640, 480,
+         [](int, int) {
+             return Rgb{0, 0, 170};
+         }},
+        {"one pixel", 1, 1,
+         [](int, int) {
+             return Rgb{1, 2, 3};
+         }},
+        {"a column", 1, 300,
+         [](int, int y) {
+             return Rgb{shown(y % 32), 0, 9};
+         }},
+        {"gradient", 800, 600,
+         [](int x, int y) {
+             return Rgb{shown(x * 31 / 799), shown(y * 31 / 599), shown((x + y) * 31 / 1398)};
+         }},
+        {"gradient, odd width", 37, 29,
+         [](int x, int y) {
+             return Rgb{shown(x % 32), shown(y % 32), shown((x * y) % 32)};
+         }},
+        {"noise", 801, 600,
+         [](int x, int y) {
+             return Rgb{hashed(x, y), hashed(y, x), hashed(x, 7)};
+         }},
+        {"noise, rows over 64 KiB", 22'000, 3,
+         [](int x, int y) {
+             return Rgb{hashed(x, y), hashed(y, x), hashed(x + y, 1)};
+         }},
+        {"bars and noise", 803, 61,
+         [](int x, int y) {
+             return x < 400 ? Rgb{shown(x / 50 * 4), 0, 0} : Rgb{hashed(x, y), 0, hashed(y, x)};
+         }},
+        {"patterned", 5, 3,
+         [](int x, int y) {
+             return Rgb{pattern(x, y, 0), pattern(x, y, 1), pattern(x, y, 2)};
+         }},
+        {"patterned, in blocks", 800, 600,
+         [](int x, int y) {
+             return Rgb{pattern(x, y, 0), pattern(x, y, 1), pattern(x, y, 2)};
+         }},
+    };
+    for (const auto& c : cases) {
+        const RgbImage image = image_of(c.width, c.height, c.pixel);
         const std::string file = encode_png(image);
-        EXPECT_EQ(depth_and_type(file), std::make_pair(8, PNG_COLOR_TYPE_RGB));
+        EXPECT_EQ(depth_and_type(file), std::make_pair(8, PNG_COLOR_TYPE_RGB)) << c.name;
         const RgbImage decoded = testing_support::decode_png(file);
-        EXPECT_EQ(decoded.width, width);
-        EXPECT_EQ(decoded.height, height);
-        EXPECT_TRUE(decoded.pixels == image.pixels) << width << "x" << height;
+        EXPECT_EQ(decoded.width, c.width) << c.name;
+        EXPECT_EQ(decoded.height, c.height) << c.name;
+        EXPECT_TRUE(decoded.pixels == image.pixels) << c.name;
+    }
+}
+
+// Images of random sizes, of random few colours in random runs, so that
+// rows repeat in part, as screens do.
+TEST(PngEncoder, RandomImagesComeBackAsTheyWere) {
+    std::mt19937 random(26);
+    for (int round = 0; round < 100; ++round) {
+        const int width = 1 + static_cast<int>(random() % 300);
+        const int height = 1 + static_cast<int>(random() % 100);
+        const unsigned colours = 1 + random() % 40;
+        RgbImage image{width, height, {}};
+        for (int i = 0; i < width * height;) {
+            const std::uint8_t c = static_cast<std::uint8_t>(random() % colours);
+            const int run = std::min(width * height - i, static_cast<int>(random() % 50));
+            for (int k = 0; k < run; ++k, ++i) {
+                const bool above = i >= width && random() % 4 != 0;
+                for (int b = 0; b < 3; ++b) {
+                    image.pixels.push_back(above ? image.pixels[(i - width) * 3 + b]
+                                                 : shown((c * (b + 5)) % 32));
+                }
+            }
+        }
+        const RgbImage decoded = testing_support::decode_png(encode_png(image));
+        EXPECT_TRUE(decoded.pixels == image.pixels)
+            << "round " << round << ": " << width << "x" << height << ", " << colours << " colours";
     }
 }
 
 // Each filter, in strips of a few rows (each strip's first row filtered
-// against the row above it, in the strip before), stored uncompressed. Four
-// values scattered: the Paeth predictor's ties, broken as the format says,
-// come often.
+// against the row above it, in the strip before), each strip a piece of
+// its own. Four values scattered: the Paeth predictor's ties, broken as
+// the format says, come often.
 TEST(PngEncoder, EveryFilterComesBackAsItWas) {
     RgbImage image{37, 29, {}};
     for (unsigned i = 0; i < 37 * 29 * 3; ++i) {
@@ -58,25 +158,41 @@ TEST(PngEncoder, EveryFilterComesBackAsItWas) {
     }
     for (const PngFilter filter :
          {PngFilter::none, PngFilter::sub, PngFilter::up, PngFilter::average, PngFilter::paeth}) {
-        const PngCompression stored{
+        const PngCompression pieces{
             500, [&](const PngRows& rows, int first, int end, bool last) {
                 const std::vector<std::uint8_t> filtered = rows.filtered(first, end, filter);
-                return DeflatedStrip{stored_deflate::compress(filtered, last),
-                                     stored_deflate::adler32(filtered), filtered.size()};
+                FastDeflate deflate(rows.pixel_bytes());
+                std::string piece;
+                deflate.add(filtered, piece);
+                deflate.end(last, piece);
+                return DeflatedStrip{piece, adler32(filtered), filtered.size()};
             }};
-        const RgbImage decoded = testing_support::decode_png(encode_png(image, stored));
+        const RgbImage decoded = testing_support::decode_png(encode_png(image, pieces));
         EXPECT_TRUE(decoded.pixels == image.pixels) << static_cast<int>(filter);
     }
 }
 
 // Odd widths, so that the last pixel of a row at 4 bits shares its byte
-// with no other; each colour of the palette distinct.
+// with no other; each colour of the palette distinct. Text screens: cells
+// of 9x16 dots on a background, glyphs of one colour, rows of cells alike.
 TEST(PngEncoder, IndexedPixelsShowTheirPaletteColours) {
+    const auto patterned_index = [](int x, int y) { return pattern(x, y, 0); };
+    const auto text_like = [](int x, int y) {
+        const bool dot =
+            (x % 9 < 8) && ((x / 9 * 7 + y / 16 * 3) % 5 != 0) && ((x % 9 * 3 + y % 16) % 7 == 0);
+        return static_cast<std::uint8_t>(dot ? 15 : y < 16 ? 3 : 1);
+    };
     const struct {
         int colours;
         int width;
         int height;
-    } cases[] = {{16, 7, 3}, {17, 7, 3}, {256, 7, 3}, {16, 2001, 1000}};
+        std::function<std::uint8_t(int, int)> index;
+    } cases[] = {{16, 7, 3, patterned_index},
+                 {17, 7, 3, patterned_index},
+                 {256, 7, 3, patterned_index},
+                 {16, 2001, 1000, patterned_index},
+                 {16, text_width, text_height, text_like},
+                 {16, 1, 1, text_like}};
     for (const auto& c : cases) {
         std::vector<Rgb> palette;
         for (int i = 0; i < c.colours; ++i) {
@@ -84,7 +200,7 @@ TEST(PngEncoder, IndexedPixelsShowTheirPaletteColours) {
         }
         IndexedImage image{c.width, c.height, {}, palette};
         for (int y = 0; y < c.height; ++y) {
-            for (int x = 0; x < c.width; ++x) image.pixels.push_back(pattern(x, y, 0) % c.colours);
+            for (int x = 0; x < c.width; ++x) image.pixels.push_back(c.index(x, y) % c.colours);
         }
         const std::string file = encode_png(image);
         EXPECT_EQ(depth_and_type(file),

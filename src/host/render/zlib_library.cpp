@@ -22,12 +22,6 @@ Zlib load() {
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) throw std::runtime_error(std::string("cannot load zlib: ") + dlerror());
     Zlib z{};
-    find(library, "deflateInit2_", z.deflate_init);
-    find(library, "deflate", z.deflate);
-    find(library, "deflateEnd", z.deflate_end);
-    find(library, "adler32", z.adler32);
-    find(library, "adler32_combine", z.adler32_combine);
-    find(library, "crc32", z.crc32);
     find(library, "gzopen", z.gzopen);
     find(library, "gzread", z.gzread);
     find(library, "gzclose", z.gzclose);

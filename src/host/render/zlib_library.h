@@ -5,16 +5,9 @@
 namespace render {
 
 // The functions of zlib the native build calls, from the library loaded
-// the first time a run needs one of them, to read the console font or to
-// compress a recorded screen: a run that does neither, as a headless run
-// unrecorded, never loads it.
+// the first time a run needs one of them, to read the console font: a run
+// that draws no text, as a headless run unrecorded, never loads it.
 struct Zlib {
-    decltype(&::deflateInit2_) deflate_init;
-    decltype(&::deflate) deflate;
-    decltype(&::deflateEnd) deflate_end;
-    decltype(&::adler32) adler32;
-    decltype(&::adler32_combine) adler32_combine;
-    decltype(&::crc32) crc32;
     decltype(&::gzopen) gzopen;
     decltype(&::gzread) gzread;
     decltype(&::gzclose) gzclose;

@@ -1,5 +1,8 @@
 #include "host/web/rgba.h"
 
+#include <array>
+#include <cstring>
+
 namespace host {
 
 void to_rgba(const render::RgbImage& image, std::vector<std::uint8_t>& rgba) {
@@ -12,6 +15,21 @@ void to_rgba(const render::RgbImage& image, std::vector<std::uint8_t>& rgba) {
         out[1] = in[1];
         out[2] = in[2];
         out[3] = 0xFF;
+    }
+}
+
+void to_rgba(const render::IndexedImage& image, std::vector<std::uint8_t>& rgba) {
+    // Each colour of the palette as its four bytes, written whole.
+    std::array<std::array<std::uint8_t, 4>, 256> colours{};
+    for (std::size_t i = 0; i < image.palette.size(); ++i) {
+        const render::Rgb& colour = image.palette[i];
+        colours[i] = {colour.red, colour.green, colour.blue, 0xFF};
+    }
+    rgba.resize(image.pixels.size() * 4);
+    std::uint8_t* out = rgba.data();
+    for (const std::uint8_t index : image.pixels) {
+        std::memcpy(out, colours[index].data(), 4);
+        out += 4;
     }
 }
 

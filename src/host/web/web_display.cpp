@@ -1,9 +1,11 @@
 #include "host/web/web_display.h"
 
+#include <array>
 #include <string>
 
 #include "host/recorder/screen_png.h"
 #include "host/render/cp437.h"
+#include "host/render/frame_image.h"
 #include "host/render/text_image.h"
 #include "host/web/page.h"
 #include "host/web/rgba.h"
@@ -16,12 +18,12 @@ namespace {
 // ending with a new line.
 std::string screen_text(const pc::VideoAdapter& video) {
     std::string text;
-    std::string row;
+    text.reserve(pc::VideoAdapter::rows * (pc::VideoAdapter::columns * 3 + 1));
+    std::array<char, pc::VideoAdapter::columns> row;
     for (int y = 0; y < pc::VideoAdapter::rows; ++y) {
-        row.clear();
         for (int x = 0; x < pc::VideoAdapter::columns; ++x)
-            row += static_cast<char>(video.character(x, y));
-        text += render::cp437_utf8(row);
+            row[x] = static_cast<char>(video.character(x, y));
+        text += render::cp437_utf8({row.data(), row.size()});
         text += '\n';
     }
     return text;
@@ -56,9 +58,17 @@ DisplayEvents WebDisplay::wait(Clock::time_point until, bool for_key, KeyQueue& 
 
 void WebDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool changed) {
     shown_ = &video;
-    const render::RgbImage image = render::screen_image(video, font_, cursor_on);
-    to_rgba(image, rgba_);
-    page::show_frame(rgba_.data(), image.width, image.height, cursor_blinks(video), cursor_on);
+    // The text screen goes to the canvas's pixels straight from its colour
+    // indices, not through 24-bit colour.
+    const auto to_page = [&](const auto& image) {
+        to_rgba(image, rgba_);
+        page::show_frame(rgba_.data(), image.width, image.height, cursor_blinks(video), cursor_on);
+    };
+    if (video.graphics()) {
+        to_page(render::frame_image(video));
+    } else {
+        to_page(render::indexed_text_image(video, font_, cursor_on));
+    }
     // The text after the frame, which is what a first screen waits on.
     if (changed) describe(video);
 }

@@ -1,10 +1,10 @@
 #include "host/window/monitor.h"
 
 #include "host/window/gl_driver.h"
-#include "host/window/layout.h"
 #include "host/window/renderer_painter.h"
 #include "host/window/surface_painter.h"
 #include "host/window/x11_desktop.h"
+#include "host/windowing/layout.h"
 #include "icon_rgba.h"
 
 namespace host {
@@ -52,7 +52,7 @@ std::unique_ptr<Painter> make_painter(SDL_Window* window, Scale scale) {
     if (software) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         const SDL_Surface* surface = SDL_GetWindowSurface(window);
-        if (surface != nullptr && SurfacePainter::fits(*surface->format)) {
+        if (surface != nullptr && SurfacePainter::layout(*surface->format)) {
             return std::make_unique<SurfacePainter>(window, scale);
         }
     }
@@ -65,7 +65,7 @@ Monitor::Monitor(Scale scale, const std::string& systems)
     : video_(systems),
       window_(open_window()),
       painter_(make_painter(window_.get(), scale)),
-      loss_(window_.get()) {}
+      loss_(x11_display(window_.get())) {}
 
 void Monitor::title(const std::string& text) {
     if (text == title_) return;

@@ -6,9 +6,9 @@
 
 #include "host/common/display_settings.h"
 #include "host/render/image.h"
-#include "host/window/display_loss_watch.h"
 #include "host/window/painter.h"
 #include "host/window/sdl.h"
+#include "host/windowing/display_loss_watch.h"
 
 namespace host {
 

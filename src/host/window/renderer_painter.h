@@ -1,9 +1,9 @@
 #pragma once
 
 #include "host/common/display_settings.h"
-#include "host/window/layout.h"
 #include "host/window/painter.h"
 #include "host/window/sdl.h"
+#include "host/windowing/layout.h"
 
 namespace host {
 

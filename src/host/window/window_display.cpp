@@ -1,18 +1,7 @@
 #include "host/window/window_display.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <string>
-
 #include "host/common/exit_status.h"
-#include "host/common/host_failure.h"
-#include "host/common/report.h"
-#include "host/recorder/screen_png.h"
-#include "host/render/text_image.h"
 #include "host/window/key_map.h"
-#include "host/window/saved_screen.h"
-#include "host/window/title.h"
 
 namespace host {
 
@@ -27,10 +16,7 @@ Uint32 register_signal_event() {
 }  // namespace
 
 WindowDisplay::WindowDisplay(const DisplaySettings& settings, const render::Font& font)
-    : font_(font),
-      output_(*settings.output),
-      files_(settings.files),
-      dropped_(settings.dropped),
+    : core_(settings, font),
       monitor_(settings.scale, settings.window_systems),
       signal_event_(register_signal_event()),
       relay_(signals_, [this, type = signal_event_](int signal) {
@@ -75,16 +61,12 @@ void WindowDisplay::handle(const SDL_Event& event, KeyQueue& typed, DisplayEvent
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F12) {
-                if (event.key.repeat == 0) save_screen();
-            } else if (toggles_full_screen(event.key.keysym)) {
+            if (core_.press(window_key(event.key.keysym), event.key.repeat != 0, typed)) {
                 monitor_.toggle_full_screen();
-            } else if (const std::optional<WORD> key = bios_key(event.key.keysym)) {
-                typed.push(*key);
             }
             break;
         case SDL_TEXTINPUT:
-            for (WORD key : text_keys(event.text.text)) typed.push(key);
+            core_.type(event.text.text, typed);
             break;
         // A drop of several files comes as one event each, between its
         // begin and its end.
@@ -99,13 +81,7 @@ void WindowDisplay::handle(const SDL_Event& event, KeyQueue& typed, DisplayEvent
             SDL_free(event.drop.file);
             break;
         case SDL_DROPCOMPLETE:
-            if (!drop_.empty() && dropped_ && dropped_(drop_)) {
-                // The next run's PC is another, whose screen is shown
-                // whatever it holds.
-                shown_ = nullptr;
-                events.redraw = true;
-                end(exit_normal);
-            }
+            core_.drop(drop_, events);
             drop_.clear();
             break;
         default:
@@ -115,29 +91,9 @@ void WindowDisplay::handle(const SDL_Event& event, KeyQueue& typed, DisplayEvent
     }
 }
 
-void WindowDisplay::save_screen() {
-    if (shown_ == nullptr) return;
-    try {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0') throw HostFailure("HOME is not set");
-        const std::filesystem::path saved =
-            write_new_file(pictures_folder(home, std::getenv("XDG_CONFIG_HOME")),
-                           saved_screen_name(std::time(nullptr)), saved_screen_png(*shown_, font_));
-        report("saved the screen as " + saved.string());
-    } catch (const HostFailure& failure) {
-        // The run goes on: only this picture is lost.
-        report(std::string("the screen was not saved: ") + failure.what());
-    }
-}
-
 void WindowDisplay::show(const pc::VideoAdapter& video, bool cursor_on, bool) {
-    shown_ = &video;
-    if (files_ != nullptr) monitor_.title(window_title(*files_));
-    monitor_.show(render::screen_image(video, font_, cursor_on));
-}
-
-void WindowDisplay::standard_output(std::string_view text) {
-    output_.write(text);
+    monitor_.title(core_.title());
+    monitor_.show(core_.screen(video, cursor_on));
 }
 
 }  // namespace host

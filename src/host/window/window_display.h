@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,21 +7,16 @@
 #include "host/common/display_settings.h"
 #include "host/common/interactive_display.h"
 #include "host/common/signal_watcher.h"
-#include "host/common/standard_output.h"
 #include "host/render/font.h"
-#include "host/window/ending_deadline.h"
 #include "host/window/monitor.h"
-#include "host/window/signal_relay.h"
-#include "pc/dos/file_log.h"
+#include "host/windowing/ending_deadline.h"
+#include "host/windowing/signal_relay.h"
+#include "host/windowing/window_core.h"
 
 namespace host {
 
 // The emulated PC's monitor in an SDL2 window: SDL's events, and the
-// screen drawn as a VGA draws it, the window's title saying what is shown.
-// F12 saves the screen into the person's pictures folder, as the recorder
-// would write it, saying the pixels' shape that shows it at 4:3. Files
-// dropped on the window go to the settings' `dropped`, which may end the
-// run for a new one that shows them.
+// screen and its title as WindowCore makes them.
 class WindowDisplay final : public InteractiveDisplay {
   public:
     // Opens the window on the graphical display that `settings` found,
@@ -35,18 +28,13 @@ class WindowDisplay final : public InteractiveDisplay {
     bool draws_blink() const override { return true; }
     DisplayEvents wait(Clock::time_point until, bool for_key, KeyQueue& typed) override;
     void show(const pc::VideoAdapter& video, bool cursor_on, bool changed) override;
-    void standard_output(std::string_view text) override;
+    void standard_output(std::string_view text) override { core_.standard_output(text); }
 
   private:
     void handle(const SDL_Event& event, KeyQueue& typed, DisplayEvents& events);
-    void save_screen();
 
     SignalWatcher signals_;
-    const render::Font& font_;
-    StandardOutput& output_;
-    const pc::dos::FileLog* files_;
-    const pc::VideoAdapter* shown_ = nullptr;  // the screen last shown, for F12
-    std::function<bool(const std::vector<std::string>&)> dropped_;
+    WindowCore core_;
     std::vector<std::string> drop_;  // the files of the drop under way
     // Outlives SDL, whose shutting down may wait for the server too.
     EndingDeadline deadline_{std::chrono::milliseconds(1500)};

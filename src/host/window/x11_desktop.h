@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <string>
-#include <string_view>
 
 struct _XDisplay;  // Xlib's Display
 
@@ -12,21 +11,16 @@ namespace host {
 // The X display SDL shows `window` on, or null on another video driver.
 _XDisplay* x11_display(SDL_Window* window);
 
-// Sets `window`'s title to the UTF-8 `title` on X11, as UTF8_STRING in
-// both WM_NAME and _NET_WM_NAME, whatever the locale, and says whether it
-// did; elsewhere SDL is to set it. SDL converts a title to the locale's
-// characters first, which fails for any but ASCII in the C locale, and then
-// leaks the conversion's text.
+// Sets `window`'s title to the UTF-8 `title` on X11, as set_x11_title does,
+// and says whether it did; elsewhere SDL is to set it. SDL converts a title
+// to the locale's characters first, which fails for any but ASCII in the C
+// locale, and then leaks the conversion's text.
 bool set_x11_title(SDL_Window* window, const std::string& title);
 
-// How many times as large as at 96 dots an inch the desktop draws, as the
-// resource Xft.dpi in `resources` (the X server's resource database, as
-// xrdb sets it) says, to the nearest whole number; 1 when nothing says.
-int scale_from_resources(std::string_view resources);
-
-// The same for the desktop SDL's video driver shows windows on, asked
-// before there is a window, so that it opens at its size: 1 on a driver
-// other than X11, where the window system scales windows itself.
+// How many times as large as at 96 dots an inch the desktop SDL's video
+// driver shows windows on draws, asked before there is a window, so that it
+// opens at its size: 1 on a driver other than X11, where the window system
+// scales windows itself.
 int desktop_scale();
 
 }  // namespace host

@@ -241,9 +241,11 @@ Module.started.then(() => {
   samples.create();
   run();
   // Kept for offline, and the icon linked, only once the start-up screen
-  // is on the page (the run draws it before it first waits), not to slow it.
-  requestAnimationFrame(() => setTimeout(() => {
+  // is on the screen, not to slow it: the run draws it before it first
+  // waits, the next frame paints it and the browser shows it before the
+  // frame after. The worker's install then fetches and caches the samples.
+  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => {
     linkIcon();
     keepOffline();
-  }));
+  })));
 });

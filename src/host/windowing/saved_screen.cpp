@@ -1,4 +1,4 @@
-#include "host/window/saved_screen.h"
+#include "host/windowing/saved_screen.h"
 
 #include <fcntl.h>
 #include <unistd.h>

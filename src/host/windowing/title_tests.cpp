@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/window/title.h"
+#include "host/windowing/title.h"
 
 namespace host {
 namespace {

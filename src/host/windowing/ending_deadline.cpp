@@ -1,4 +1,4 @@
-#include "host/window/ending_deadline.h"
+#include "host/windowing/ending_deadline.h"
 
 #include <unistd.h>
 

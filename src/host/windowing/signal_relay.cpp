@@ -1,4 +1,4 @@
-#include "host/window/signal_relay.h"
+#include "host/windowing/signal_relay.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

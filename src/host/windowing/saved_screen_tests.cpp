@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "host/common/host_failure.h"
-#include "host/window/saved_screen.h"
+#include "host/windowing/saved_screen.h"
 #include "scratch_dir.h"
 #include "whole_file.h"
 

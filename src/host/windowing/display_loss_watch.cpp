@@ -1,4 +1,4 @@
-#include "host/window/display_loss_watch.h"
+#include "host/windowing/display_loss_watch.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -8,13 +8,12 @@
 
 #include "host/common/exit_status.h"
 #include "host/common/report.h"
-#include "host/window/x11_desktop.h"
 
 namespace host {
 
 namespace {
 
-// Xlib calls this for whichever of SDL's connections meets the loss first,
+// Xlib calls this for whichever of the window's connections meets the loss first,
 // in whichever thread; it must not return, or Xlib exits.
 [[noreturn]] int end_run(Display* display) {
     report(std::string("the window's display has gone away (the X server ") +
@@ -25,7 +24,7 @@ namespace {
 
 }  // namespace
 
-DisplayLossWatch::DisplayLossWatch(SDL_Window* window) : watching_(x11_display(window) != nullptr) {
+DisplayLossWatch::DisplayLossWatch(Display* display) : watching_(display != nullptr) {
     if (watching_) previous_handler_ = XSetIOErrorHandler(end_run);
 }
 

@@ -9,9 +9,10 @@
 namespace host {
 
 // Ends the process with an ending signal's status when the run has not
-// ended by itself within `grace` of the signal: SDL waits in its every call
-// for a display server that no longer answers (stopped, or its link
-// stalled), which would hold the run for as long as that lasts.
+// ended by itself within `grace` of the signal: the window (SDL, Xlib)
+// waits in its every call for a display server that no longer answers
+// (stopped, or its link stalled), which would hold the run for as long as
+// that lasts.
 class EndingDeadline {
   public:
     explicit EndingDeadline(std::chrono::milliseconds grace);

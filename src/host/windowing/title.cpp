@@ -1,4 +1,4 @@
-#include "host/window/title.h"
+#include "host/windowing/title.h"
 
 #include "host/common/visible_text.h"
 

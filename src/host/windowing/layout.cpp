@@ -1,4 +1,4 @@
-#include "host/window/layout.h"
+#include "host/windowing/layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/window/layout.h"
+#include "host/windowing/layout.h"
 
 namespace host {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "host/window/x11_desktop.h"
+#include "host/windowing/x11_server.h"
 
 namespace host {
 namespace {
 
-TEST(X11Desktop, ScaleFromXftDpi) {
+TEST(X11Server, ScaleFromXftDpi) {
     const struct {
         const char* resources;
         int scale;
