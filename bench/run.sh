@@ -41,25 +41,33 @@ for line in sys.stdin:
 ' "$@"
 }
 
-# Whole headless runs beside C programs, from exec.
+# Whole headless runs beside C programs, from exec. Each program is timed
+# from a copy written whole, as an installed one is: the linker writes its
+# output in small pieces, and the page cache holds such a file in small
+# pages, slower to map at exec than a file written (or read) whole.
 startup() {
-    mkdir "$dir/empty" "$dir/pictures"
+    mkdir "$dir/empty" "$dir/pictures" "$dir/bin"
     cp "$build/samples/grad800.tga" "$dir/pictures/"
     printf '%s\r' "$dir/empty" >"$dir/empty.keys"
     printf '%s\r\r x\033' "$dir/pictures" >"$dir/picture.keys"
-    local round style=()
+    cp "$build/velmoq" "$build"/bench/{noop,empty_run,stream_frame,read_copy,stb_decode} "$dir/bin/"
+    local bin=$dir/bin round style=()
+    local run="$bin/velmoq --display=headless --keys"
     for round in 1 2 3 4 5; do
         hyperfine -N --warmup 10 --runs 100 --export-json "$dir/startup-$round.json" "${style[@]}" \
-            -n empty "$velmoq $dir/empty.keys" \
-            -n noop "$build/bench/noop" \
-            -n picture "$velmoq $dir/picture.keys" \
-            -n stream "$build/bench/stream_frame $dir/pictures/grad800.tga" \
-            -n copy "$build/bench/read_copy $dir/pictures/grad800.tga" \
-            -n stb "$build/bench/stb_decode $dir/pictures/grad800.tga"
+            -n empty "$run $dir/empty.keys" \
+            -n noop "$bin/noop" \
+            -n careful "$bin/empty_run $dir/empty.keys" \
+            -n picture "$run $dir/picture.keys" \
+            -n stream "$bin/stream_frame $dir/pictures/grad800.tga" \
+            -n copy "$bin/read_copy $dir/pictures/grad800.tga" \
+            -n stb "$bin/stb_decode $dir/pictures/grad800.tga"
         style=(--style=none)  # the first round's table is shown
     done
     ratios "$dir"/startup-*.json <<'SPEC'
 empty noop 1.3 velmoq headless, start, list an empty folder, exit | a C no-op process
+careful noop - bench/empty_run, the same run's system calls in C | a C no-op process
+empty careful - velmoq headless, the same empty run | bench/empty_run, its system calls in C
 picture stream 1.2 velmoq headless, start to a drawn 800x600 picture, exit | bench/stream_frame, the streaming AVX2 limit
 picture copy - velmoq headless, the same run | bench/read_copy, reading the file whole and copying a frame
 picture stb 0.6 velmoq headless, the same run | bench/stb_decode of the file
@@ -67,7 +75,7 @@ SPEC
     # The recorder refuses a folder that holds a recording: a fresh one each run.
     hyperfine -N --warmup 2 --runs 20 --export-json "$dir/recorded.json" \
         --prepare "rm -rf $dir/recorded" \
-        -n recorded "$velmoq $dir/picture.keys --record $dir/recorded"
+        -n recorded "$run $dir/picture.keys --record $dir/recorded"
     python3 - "$dir/recorded.json" <<'PY'
 import json
 import sys
@@ -77,13 +85,13 @@ print(f"velmoq headless, start to a drawn 800x600 picture, exit, every screen re
       f" (hyperfine): {time * 1e3:.1f} ms | - | target none given")
 PY
     rm -rf "$dir/recorded"
-    /usr/bin/time -o "$dir/peak" -f %M $velmoq "$dir/picture.keys" --record "$dir/recorded" \
+    /usr/bin/time -o "$dir/peak" -f %M $run "$dir/picture.keys" --record "$dir/recorded" \
         >/dev/null
     awk -v kib="$(<"$dir/peak")" -v target=16 'BEGIN {
         printf "peak memory of that recorded run (resident): %.1f MiB | %.2f x the target" \
             " | target at most %d MiB\n", kib / 1024, kib / 1024 / target, target }'
     # Page faults of recorded and unrecorded runs, by turns, from wait4.
-    python3 - "$build/velmoq" "$dir" <<'PY'
+    python3 - "$bin/velmoq" "$dir" <<'PY'
 import glob, os, shutil, statistics, subprocess, sys
 
 velmoq, dir = sys.argv[1:]

@@ -17,6 +17,10 @@ struct LoadedModule {
     std::string why_not;                    // then: the module's name and why
 };
 
+// Readies the executable's unwinder and the module's, `module` as dlopen
+// gave it, for exceptions that cross between them: see the .cpp.
+void ready_unwinders(void* module);
+
 // Loads the display module `file` (e.g. "velmoq-window.so") with all it
 // needs. A module stays loaded until the process ends: the host it opens,
 // and exceptions its code throws, may outlive whoever loaded it.

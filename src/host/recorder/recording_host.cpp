@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "host/common/host_failure.h"
 #include "host/common/write_all.h"
@@ -44,8 +43,6 @@ void RecordingHost::finished(const pc::VideoAdapter& video, int status) {
 }
 
 namespace {
-
-namespace fs = std::filesystem;
 
 #ifdef __EMSCRIPTEN__
 // The page's file system is the page's alone, shared with no other run, and
@@ -113,14 +110,33 @@ std::optional<std::string> held_recording(int folder, const std::string& unreada
     return first;
 }
 
+// Makes the folder `path` and the folders it lies in where they are
+// missing, as mkdir -p does: 0, or the reason (ENOTDIR where one of them
+// is not a folder).
+int make_folders(const std::string& path) {
+    if (path.empty()) return EINVAL;
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT) return errno;
+    const std::size_t name = path.find_last_of('/', path.find_last_not_of('/'));
+    const std::size_t parent_end =
+        name == std::string::npos ? name : path.find_last_not_of('/', name);
+    if (parent_end != std::string::npos) {
+        if (const int error = make_folders(path.substr(0, parent_end + 1))) return error;
+    }
+    if (mkdir(path.c_str(), 0777) == 0) return 0;
+    const int reason = errno;
+    // Taken, by a folder ("x/.."), by another run meanwhile or by a link.
+    return reason == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? 0
+                                                                                           : reason;
+}
+
 // The folder at `dir`, made when it is not there, open for the run: never
 // through a link as its last part.
-UniqueFd open_folder(const fs::path& dir) {
-    const std::string named = "the recording folder " + dir.string();
-    std::error_code error;
-    fs::create_directories(dir, error);
-    if (error && error != std::errc::file_exists) {
-        throw HostFailure("cannot make " + named + ": " + error.message());
+UniqueFd open_folder(const std::string& dir) {
+    const std::string named = "the recording folder " + dir;
+    if (const int error = make_folders(dir); error != 0 && error != EEXIST) {
+        throw HostFailure("cannot make " + named + ": " + std::strerror(error));
     }
     UniqueFd folder(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder) {
@@ -175,8 +191,7 @@ const render::Font& console_font(render::ConsoleFont& font) {
 
 }  // namespace
 
-DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir, render::ConsoleFont& font,
-                                     Drafts drafts)
+DirectoryRecorder::DirectoryRecorder(std::string dir, render::ConsoleFont& font, Drafts drafts)
     : dir_(std::move(dir)),
       folder_(open_folder(dir_)),
       font_(console_font(font)),
@@ -190,7 +205,8 @@ DirectoryRecorder::DirectoryRecorder(std::filesystem::path dir, render::ConsoleF
 }
 
 void DirectoryRecorder::cannot_write(const std::string& name, int error) const {
-    throw HostFailure("cannot write " + (dir_ / name).string() + ": " + std::strerror(error));
+    const std::string path = dir_.empty() || dir_.ends_with('/') ? dir_ + name : dir_ + '/' + name;
+    throw HostFailure("cannot write " + path + ": " + std::strerror(error));
 }
 
 ino_t DirectoryRecorder::write_new(const std::string& name, const std::string& bytes) {

@@ -2,9 +2,9 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "host/common/forwarding_host.h"
 #include "host/common/unique_fd.h"
@@ -54,7 +54,7 @@ class DirectoryRecorder {
     // when another run records into it or when it already holds a recording
     // (whose files it never touches); HostFailure when it cannot make or
     // read the folder, or when there is no console font.
-    DirectoryRecorder(std::filesystem::path dir, render::ConsoleFont& font,
+    DirectoryRecorder(std::string dir, render::ConsoleFont& font,
                       Drafts drafts = Drafts::unnamed_where_possible);
 
     // Throws HostFailure when a file cannot be written or its name is
@@ -67,7 +67,7 @@ class DirectoryRecorder {
     // The reason `name` cannot be written, as a HostFailure.
     [[noreturn]] void cannot_write(const std::string& name, int error) const;
 
-    std::filesystem::path dir_;
+    std::string dir_;
     UniqueFd folder_;
     const render::Font& font_;
     bool unnamed_;

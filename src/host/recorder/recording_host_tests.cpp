@@ -167,6 +167,25 @@ TEST(DirectoryRecorder, AFolderReplacedByALinkKeepsItsScreens) {
     }
 }
 
+// The folder is made with the missing folders it lies in, however its
+// path is written; a folder that lies in a file is not made, said why.
+TEST(DirectoryRecorder, MakesItsFolderWithTheFoldersItLiesIn) {
+    ScratchDir dir;
+    dir.write("file", "");
+    render::ConsoleFont font;
+    for (const char* path : {"a/b/c", "d//e/", "./f/../g/h", "a/b/c/i"}) {
+        record_screens(dir.path() / path, 1);
+        EXPECT_EQ(files_in(dir.path() / path).size(), 2u) << path;
+    }
+    try {
+        DirectoryRecorder recorder(dir.typed() + "/file/j/k", font);
+        ADD_FAILURE() << "made a folder in a file";
+    } catch (const HostFailure& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "cannot make the recording folder " + dir.typed() + "/file/j/k: Not a directory");
+    }
+}
+
 // A second recorder into a folder held by a first is refused, and the
 // folder is free again once the first has ended.
 TEST(DirectoryRecorder, OneRecorderAtATimeInAFolder) {
