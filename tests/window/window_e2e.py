@@ -169,6 +169,7 @@ class Scenario:
     screen: tuple = (1280, 1024)  # the X server's screen
     resources: str = None  # the X server's resource database, as xrdb sets it
     over_tcp: bool = False  # velmoq reaches the server over TCP, sharing no memory with it
+    keysyms: tuple = ()  # keys the X server's keyboard is given, as a layout that has them
 
 
 # Checks on a recorded screen (its JSON).
@@ -379,6 +380,7 @@ SCENARIOS = {
     "compose": Scenario(
         [START, Keys(("dead_tilde", "space")), Expect("a tilde typed", (row_has(17, "--> ~"),)), Close()],
         0,
+        keysyms=("dead_tilde",),
     ),
     # A server on another machine shares no memory: each frame is sent whole.
     "over_tcp": Scenario(
@@ -524,6 +526,39 @@ def set_resources(display, resources):
     resource_manager, string = 23, 31  # XA_RESOURCE_MANAGER, XA_STRING
     x11.XChangeProperty(connection, x11.XDefaultRootWindow(connection), resource_manager, string, 8, 0, data, len(data))
     x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+
+
+def add_keysyms(display, names):
+    """Gives each keysym of `names` a key of the server's keyboard that has
+    none, as a layout with it does. Else xdotool lends one a key only
+    while it sends it, and a client that looks the key up a moment later
+    (opening its input method at the first key) finds it has nothing."""
+    x11 = xlib()
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure(f"cannot open X display {display}")
+    low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    x11.XDisplayKeycodes(connection, ctypes.byref(low), ctypes.byref(high))
+    count = high.value - low.value + 1
+    mapping = x11.XGetKeyboardMapping(connection, low.value, count, ctypes.byref(per))
+    free = [low.value + i for i in range(count) if not any(mapping[i * per.value + j] for j in range(per.value))]
+    x11.XFree(mapping)
+    if len(free) < len(names):
+        raise Failure("the X server's keyboard has no free key for " + ", ".join(names))
+    for code, name in zip(free, names):
+        keysym = (ctypes.c_ulong * 1)(x11.XStringToKeysym(name.encode()))
+        x11.XChangeKeyboardMapping(connection, code, 1, keysym, 1)
+    x11.XSync(connection, 0)
     x11.XCloseDisplay(connection)
 
 
@@ -858,6 +893,8 @@ def run_scenario(name, velmoq):
         try:
             if scenario.resources is not None:
                 set_resources(x.display, scenario.resources)
+            if scenario.keysyms:
+                add_keysyms(x.display, scenario.keysyms)
             forward = TcpForward(x.display) if scenario.over_tcp else None
             session = Session(velmoq, x, work, scenario.args, forward.display if forward else x.display)
             try:
