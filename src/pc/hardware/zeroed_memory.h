@@ -20,7 +20,9 @@ class ZeroedMemory {
 
   private:
     BYTE* data_;
-    std::size_t mapped_;
+    // The length mapped, whole huge pages; the web page's allocated memory
+    // has no use for it.
+    [[maybe_unused]] std::size_t mapped_;
 };
 
 }  // namespace pc
