@@ -6,8 +6,9 @@
 # run. Whole processes are compared with whole processes, in rounds or
 # interleaved, so that a change in the machine's load meets both sides.
 # Usage: bench/run.sh   (builds into build-bench/: CMake preset "bench";
-# needs hyperfine, valgrind, Xvfb, feh, tmux, chafa and python3, which
-# scripts/setup --tests installs)
+# needs hyperfine, valgrind, Xvfb, feh, tmux, chafa, python3, chromium and
+# emscripten, which scripts/setup --tests installs; the web page is built
+# into build-web/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/xvfb.sh
@@ -151,6 +152,26 @@ terminal() {
     python3 bench/terminal_frames.py "$build/velmoq" "$build/samples/grad800.tga" 7
 }
 
+# The web page's first screen in headless chromium beside the blank page
+# (bench/web/first_screen.py), the page built by the project's own script
+# into build-web/ where emscripten is installed. Debian's python3, for which
+# scripts/setup --tests installs PIL and websocket, runs the benchmark.
+web() {
+    if ! command -v emcc >/dev/null; then
+        echo "the web page: emscripten is not installed (scripts/setup --web)" >&2
+        return 1
+    fi
+    if ! command -v chromium >/dev/null && ! command -v chromium-browser >/dev/null; then
+        echo "the web page: chromium is not installed (scripts/setup --tests)" >&2
+        return 1
+    fi
+    local python=python3
+    [[ -x /usr/bin/python3 ]] && python=/usr/bin/python3
+    scripts/serve --build >"$dir/web-build.log" 2>&1 ||
+        { tail -n 20 "$dir/web-build.log" >&2; return 1; }
+    "$python" bench/web/first_screen.py build-web/page 5
+}
+
 # Runs one part in a shell of its own, stopping at its first failure; when
 # it fails, says so and goes on, so that one part failing (a benchmark
 # under load, a missing tool) does not stop the rest or the summary.
@@ -197,6 +218,9 @@ part() {
 
     echo "== waiting for a key"
     part bench/idle.sh "$build"
+
+    echo "== the web page's first screen (headless chromium, 5 visits of each page)"
+    part web
 } 2>&1 | tee "$log"
 
 echo "== every figure (what: figure | ratio | target)"
