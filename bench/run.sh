@@ -22,22 +22,23 @@ trap 'stop_xvfb; rm -rf "$dir"' EXIT
 log=$dir/log
 velmoq="$build/velmoq --display=headless --keys"
 
-# Prints the figures of hyperfine's rounds, FILE... the JSON of each: each
-# figure the median of the rounds' medians, each ratio the median of the
-# rounds' ratios. SPEC (on standard input), a line each:
+# Prints the figures of rounds of bench/by_turns, FILE... the JSON of each:
+# each time the median of every run's, each ratio the median of the ratios
+# of the two sides' runs in the same turn. SPEC (on standard input), a
+# line each:
 #   NAME PEER TARGET WHAT   (TARGET "-" for none)
 ratios() {
     python3 -c '
 import json, statistics, sys
-rounds = [{r["command"]: r["median"] for r in json.load(open(f))["results"]} for f in sys.argv[1:]]
+rounds = [{r["command"]: r["times"] for r in json.load(open(f))["results"]} for f in sys.argv[1:]]
 for line in sys.stdin:
     name, peer, target, what = line.split(maxsplit=3)
     peer_name, _, peer_what = what.strip().partition(" | ")
-    time = statistics.median(r[name] for r in rounds)
-    ratio = statistics.median(r[name] / r[peer] for r in rounds)
-    peer_time = statistics.median(r[peer] for r in rounds)
+    time = statistics.median(t for r in rounds for t in r[name])
+    ratio = statistics.median(a / b for r in rounds for a, b in zip(r[name], r[peer]))
+    peer_time = statistics.median(t for r in rounds for t in r[peer])
     goal = "target none given" if target == "-" else f"target at most {target} x"
-    print(f"{peer_name} (hyperfine): {time * 1e3:.2f} ms | {ratio:.2f} x {peer_what}"
+    print(f"{peer_name} (by turns): {time * 1e3:.2f} ms | {ratio:.2f} x {peer_what}"
           f" ({peer_time * 1e3:.2f} ms) | {goal}")
 ' "$@"
 }
@@ -52,18 +53,17 @@ startup() {
     printf '%s\r' "$dir/empty" >"$dir/empty.keys"
     printf '%s\r\r x\033' "$dir/pictures" >"$dir/picture.keys"
     cp "$build/velmoq" "$build"/bench/{noop,empty_run,stream_frame,read_copy,stb_decode} "$dir/bin/"
-    local bin=$dir/bin round style=()
+    local bin=$dir/bin round
     local run="$bin/velmoq --display=headless --keys"
     for round in 1 2 3 4 5; do
-        hyperfine -N --warmup 10 --runs 100 --export-json "$dir/startup-$round.json" "${style[@]}" \
-            -n empty "$run $dir/empty.keys" \
-            -n noop "$bin/noop" \
-            -n careful "$bin/empty_run $dir/empty.keys" \
-            -n picture "$run $dir/picture.keys" \
-            -n stream "$bin/stream_frame $dir/pictures/grad800.tga" \
-            -n copy "$bin/read_copy $dir/pictures/grad800.tga" \
-            -n stb "$bin/stb_decode $dir/pictures/grad800.tga"
-        style=(--style=none)  # the first round's table is shown
+        "$build/bench/by_turns" 100 10 \
+            empty "$run $dir/empty.keys" \
+            noop "$bin/noop" \
+            careful "$bin/empty_run $dir/empty.keys" \
+            picture "$run $dir/picture.keys" \
+            stream "$bin/stream_frame $dir/pictures/grad800.tga" \
+            copy "$bin/read_copy $dir/pictures/grad800.tga" \
+            stb "$bin/stb_decode $dir/pictures/grad800.tga" >"$dir/startup-$round.json"
     done
     ratios "$dir"/startup-*.json <<'SPEC'
 empty noop 1.3 velmoq headless, start, list an empty folder, exit | a C no-op process
@@ -119,19 +119,18 @@ PY
 # The menu of a folder of 100,000 pictures, whole processes from exec:
 # velmoq to its menu and ESC, beside the C listing.
 listing() {
-    local folder round style=()
+    local folder round
     for folder in prefixed realistic; do
         mkdir "$dir/$folder"
         "$build/bench/velmoq_listing_once" "fill-$folder" "$dir/$folder"
         printf '%s\r\033' "$dir/$folder" >"$dir/$folder.keys"
     done
     for round in 1 2 3 4 5; do
-        hyperfine -N --warmup 2 --runs 10 --export-json "$dir/listing-$round.json" "${style[@]}" \
-            -n prefixed "$velmoq $dir/prefixed.keys" \
-            -n list_prefixed "$build/bench/list_names $dir/prefixed" \
-            -n realistic "$velmoq $dir/realistic.keys" \
-            -n list_realistic "$build/bench/list_names $dir/realistic"
-        style=(--style=none)
+        "$build/bench/by_turns" 10 2 \
+            prefixed "$velmoq $dir/prefixed.keys" \
+            list_prefixed "$build/bench/list_names $dir/prefixed" \
+            realistic "$velmoq $dir/realistic.keys" \
+            list_realistic "$build/bench/list_names $dir/realistic" >"$dir/listing-$round.json"
     done
     ratios "$dir"/listing-*.json <<'SPEC'
 prefixed list_prefixed 1.2 velmoq headless, start to the menu of 100,000 names sharing their first 30 characters, exit | bench/list_names of the folder

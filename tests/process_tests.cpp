@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "fake_display_server.h"
-#include "host/launch/module_loader.h"
+#include "host/launch/hand_over.h"
+#include "host/launch/own_files.h"
 #include "viewer_harness.h"
 
 namespace {
@@ -190,27 +191,53 @@ std::vector<std::string> display_libraries_in(const std::string& text) {
     return found;
 }
 
+// The program with every display: velmoq-displays beside velmoq where
+// velmoq is linked whole, else velmoq itself.
+std::filesystem::path program_with_displays() {
+    const std::filesystem::path velmoq(VELMOQ_EXECUTABLE);
+    const std::filesystem::path beside = velmoq.parent_path() / host::displays_program;
+    return std::filesystem::exists(beside) ? beside : velmoq;
+}
+
+bool linked_whole() {
+    return program_with_displays() != std::filesystem::path(VELMOQ_EXECUTABLE);
+}
+
 TEST(Modules, TheExecutableLinksNoDisplayLibrary) {
-    Result r = testing_support::run_process({"readelf", "--dynamic", VELMOQ_EXECUTABLE});
+    Result r = testing_support::run_process({"readelf", "--dynamic", program_with_displays()});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_NE(r.out.find("(NEEDED)"), std::string::npos) << r.out;
     EXPECT_EQ(display_libraries_in(r.out), std::vector<std::string>{}) << r.out;
+}
+
+TEST(Modules, VelmoqLinkedWholeNeedsNoLibraryAndNoLoader) {
+    if (!linked_whole()) GTEST_SKIP() << "velmoq is the program with every display here";
+    Result dynamic = testing_support::run_process({"readelf", "--dynamic", VELMOQ_EXECUTABLE});
+    ASSERT_EQ(dynamic.status, 0) << dynamic.err;
+    EXPECT_EQ(dynamic.out.find("(NEEDED)"), std::string::npos) << dynamic.out;
+    Result headers =
+        testing_support::run_process({"readelf", "--program-headers", VELMOQ_EXECUTABLE});
+    ASSERT_EQ(headers.status, 0) << headers.err;
+    EXPECT_EQ(headers.out.find("INTERP"), std::string::npos) << headers.out;
 }
 
 TEST(Modules, AHeadlessRunLoadsNoDisplayLibrary) {
     ScratchDir dir;
     dir.write("pic.tga", tga_header({.width = 4, .height = 2}) + std::string(24, '\x40'));
     ScratchDir rec;
-    // To the picture and back, recorded; the loader names every file it loads.
-    Result r = testing_support::run_process(
-        {"env", "LD_DEBUG=files", VELMOQ_EXECUTABLE, "--display=headless", "--record", rec.typed()},
-        dir.typed() + "\r\r x\x1b");
+    // To the picture and back, recorded, by the program with the displays
+    // (velmoq linked whole loads nothing at all); the loader names every
+    // file it loads.
+    Result r = testing_support::run_process({"env", "LD_DEBUG=files", program_with_displays(),
+                                             "--display=headless", "--record", rec.typed()},
+                                            dir.typed() + "\r\r x\x1b");
     EXPECT_EQ(r.status, 0);
     ASSERT_NE(r.err.find("file=libc.so.6"), std::string::npos) << "the loader said nothing";
     EXPECT_EQ(display_libraries_in(r.err), std::vector<std::string>{});
 }
 
 // The executable of this build copied into `bin`, and the modules named
+// (and velmoq-displays, where velmoq hands runs on a display over to it)
 // into `bin`/`folder`; returns the copy.
 std::string copied_executable(const std::filesystem::path& bin,
                               const std::vector<std::string>& modules = {},
@@ -219,6 +246,9 @@ std::string copied_executable(const std::filesystem::path& bin,
     const fs::path built(VELMOQ_EXECUTABLE);
     fs::create_directories(bin / folder);
     fs::copy_file(built, bin / "velmoq");
+    if (linked_whole()) {
+        fs::copy_file(program_with_displays(), bin / folder / host::displays_program);
+    }
     for (const std::string& module : modules) {
         fs::copy_file(built.parent_path() / module, bin / folder / module);
     }
@@ -257,10 +287,31 @@ TEST(Modules, AMissingModuleIsNamedWithTheLoadersReason) {
     EXPECT_NE(automatic.err.find("not a terminal"), std::string::npos) << automatic.err;
 }
 
+TEST(Modules, VelmoqAloneServesHeadlessAndSaysWhyNoDisplay) {
+    if (!linked_whole()) GTEST_SKIP() << "velmoq is the program with every display here";
+    ScratchDir alone;
+    const std::filesystem::path velmoq = alone.path() / "velmoq";
+    std::filesystem::copy_file(VELMOQ_EXECUTABLE, velmoq);
+    ScratchDir empty;
+    Result headless =
+        testing_support::run_process({velmoq, "--display=headless"}, empty.typed() + "\r");
+    EXPECT_EQ(headless.status, 0) << headless.err;
+    EXPECT_NE(headless.out.find("No File Selected"), std::string::npos) << headless.out;
+    Result terminal = testing_support::run_process({velmoq, "--display=terminal"});
+    EXPECT_EQ(terminal.status, 2);
+    EXPECT_NE(terminal.err.find("velmoq: cannot run velmoq-displays, which shows the window and "
+                                "the terminal: " +
+                                (alone.path() / "velmoq-displays").string() +
+                                ": No such file or directory; "),
+              std::string::npos)
+        << terminal.err;
+    EXPECT_NE(terminal.err.find("use --display=headless"), std::string::npos) << terminal.err;
+}
+
 TEST(Modules, AnInstalledExecutableFindsThemInItsPrivateLibraryFolder) {
     ScratchDir prefix;
     const std::string velmoq =
-        copied_executable(prefix.path() / "bin", {"velmoq-window.so"}, host::module_folders[1]);
+        copied_executable(prefix.path() / "bin", {"velmoq-window.so"}, host::own_folders[1]);
     const FakeDisplayServer server(prefix.path() / "X:0", FakeDisplayServer::Manner::answers);
     Result r =
         testing_support::run_process(without_a_usable_display(velmoq, "--display=window", server));

@@ -43,21 +43,29 @@ BYTE* cell(int column, int row) {
     return crt::text_screen() + ((row - 1) * screen_columns + (column - 1)) * 2;
 }
 
-void blank_row(int row) {
-    // The cells of a row lie side by side: the screen is looked up once.
-    BYTE* c = cell(active.left, row);
-    for (int column = active.left; column <= active.right; ++column, c += 2) {
-        c[0] = ' ';
-        c[1] = attribute;
+// A row of the screen's width in blank cells of the current attribute, made
+// in a buffer of its own (a store to a cell on the screen may alias the
+// attribute for the compiler, which then reads it again for every cell),
+// and copied into the window's part of each row.
+struct BlankRow {
+    BYTE cells[screen_columns * 2];
+    BlankRow() {
+        for (int i = 0; i < screen_columns * 2; i += 2) {
+            cells[i] = ' ';
+            cells[i + 1] = attribute;
+        }
     }
-}
+    void put(int row) const {
+        std::memcpy(cell(active.left, row), cells, (active.right - active.left + 1) * 2);
+    }
+};
 
 void scroll_window() {
     const int width_bytes = (active.right - active.left + 1) * 2;
     for (int row = active.top; row < active.bottom; ++row) {
         std::memmove(cell(active.left, row), cell(active.left, row + 1), width_bytes);
     }
-    blank_row(active.bottom);
+    BlankRow().put(active.bottom);
 }
 
 }  // namespace
@@ -95,7 +103,8 @@ void window(int left, int top, int right, int bottom) {
 }
 
 void clrscr() {
-    for (int row = active.top; row <= active.bottom; ++row) blank_row(row);
+    const BlankRow blank;
+    for (int row = active.top; row <= active.bottom; ++row) blank.put(row);
     move_to(active.left, active.top);
 }
 

@@ -191,22 +191,26 @@ def field(deb, name):
 
 
 def hardening_missing(elf, executable):
-    """What of Debian's hardening the ELF file `elf` lacks, as readelf sees it."""
+    """What of Debian's hardening the ELF file `elf` lacks, as readelf sees it.
+    An executable linked whole (static-pie) has no dynamic symbols to show
+    the stack protector and fortify by: velmoq-displays, built of the same
+    objects with the same flags, shows them."""
     headers = run(["readelf", "-hlW", str(elf)]).stdout
     dynamic = run(["readelf", "-dW", str(elf)]).stdout
     symbols = set(re.findall(r"\b(__\w+_chk(?:_fail)?)\b",
                              run(["readelf", "--dyn-syms", "-W", str(elf)]).stdout))
+    linked_whole = executable and "INTERP" not in headers and "(NEEDED)" not in dynamic
     missing = []
     if "GNU_RELRO" not in headers:
         missing.append("relro")
     if not re.search(r"\(FLAGS\)\s+BIND_NOW|Flags:.*\bNOW\b", dynamic):
         missing.append("bindnow")
-    if "__stack_chk_fail" not in symbols:
+    if "__stack_chk_fail" not in symbols and not linked_whole:
         missing.append("stack protector")
     if executable:
         if "DYN (Position-Independent Executable" not in headers:
             missing.append("pie")
-        if not symbols - {"__stack_chk_fail"}:
+        if not symbols - {"__stack_chk_fail"} and not linked_whole:
             missing.append("fortify")
     return missing
 
@@ -243,7 +247,10 @@ def package(build, source, work):
         if done.returncode != 0:
             fail(f"dpkg-deb -x: {done.stderr}")
     elves = [(root / PREFIX / "bin/velmoq", True)]
+    elves += [(program, True) for program in (root / PREFIX).glob("lib/**/velmoq/velmoq-displays")]
     elves += [(module, False) for module in (root / PREFIX).glob("lib/**/velmoq/velmoq-*.so")]
+    if len(elves) < 2 or elves[1][0].name != "velmoq-displays":
+        fail("velmoq-displays is not installed beside the display modules")
     for elf, executable in elves:
         if missing := hardening_missing(elf, executable):
             fail(f"{elf.name} is built without {', '.join(missing)}")

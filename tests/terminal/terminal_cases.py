@@ -339,7 +339,9 @@ def run_case(name, velmoq):
         if "modules" in options:
             alone = os.path.join(directory, "alone")
             os.mkdir(alone)
-            for module in options["modules"]:
+            # velmoq-displays too, where velmoq hands a run on a display to it.
+            displays = os.path.join(os.path.dirname(velmoq), "velmoq-displays")
+            for module in options["modules"] + ["velmoq-displays"] * os.path.exists(displays):
                 shutil.copy(os.path.join(os.path.dirname(velmoq), module), alone)
             velmoq = shutil.copy(velmoq, alone)
         with Pane(cwd=directory, **pane_options) as pane:

@@ -1,51 +1,16 @@
 #include "host/launch/module_loader.h"
 
 #include <dlfcn.h>
-#include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unwind.h>
 
-#include <cerrno>
 #include <cstring>
-#include <string_view>
-#include <vector>
+
+#include "host/launch/own_files.h"
 
 namespace host {
 
 namespace {
-
-// The absolute `path` with its "." and ".." and doubled slashes taken out,
-// by its words alone, as the folders a module is looked for in are named
-// in messages.
-std::string normal_path(std::string_view path) {
-    std::vector<std::string_view> names;
-    while (!path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
-        if (name == "..") {
-            if (!names.empty()) names.pop_back();
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-    }
-    std::string normal;
-    for (const std::string_view name : names) (normal += '/') += name;
-    return normal.empty() ? "/" : normal;
-}
-
-// The folder of the executable, or why it is not known.
-std::string own_folder(std::string& why_not) {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
-    if (length < 0 || static_cast<std::size_t>(length) == sizeof self) {
-        why_not = std::strerror(length < 0 ? errno : ENAMETOOLONG);
-        return {};
-    }
-    const std::string_view path(self, static_cast<std::size_t>(length));
-    return std::string(path.substr(0, path.rfind('/')));
-}
 
 // What a backtrace calls for its first frame: stop there.
 _Unwind_Reason_Code stop(_Unwind_Context*, void*) {
@@ -73,12 +38,10 @@ LoadedModule load_display_module(const std::string& file) {
     const auto failed = [&](const std::string& why) {
         return LoadedModule{nullptr, "cannot load the display module " + file + ": " + why};
     };
-    std::string unknown;
-    const std::string folder_of_self = own_folder(unknown);
-    if (!unknown.empty()) return failed("cannot find the executable (/proc/self/exe): " + unknown);
+    const OwnFilePlaces places = own_file_places(file);
+    if (!places.why_not.empty()) return failed(places.why_not);
     std::string missing;  // dlerror() of each place it is not
-    for (const char* folder : module_folders) {
-        const std::string path = normal_path(folder_of_self + '/' + folder + '/' + file);
+    for (const std::string& path : places.paths) {
         // Bound at once: a library or symbol the module lacks is reported
         // here, not at its first call.
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -4,8 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "host/headless/fd_key_source.h"
-#include "host/headless/headless_host.h"
+#include "host/headless/open_headless.h"
 #include "host/launch/graphical_display.h"
 #include "host/launch/module_loader.h"
 #include "host/launch/terminal_available.h"
@@ -14,13 +13,6 @@
 namespace host {
 
 namespace {
-
-OpenedDisplay headless(const DisplaySettings& settings) {
-    OpenedKeyScript script = open_key_script(settings.keys);
-    if (!script.source) return OpenedDisplay::refused(script.why_not);
-    return OpenedDisplay::opened(
-        std::make_unique<HeadlessHost>(KeyScript(std::move(script.source)), settings.output));
-}
 
 // The display of the module `file`, loaded only when its display is there
 // to be used.
@@ -63,7 +55,7 @@ OpenedDisplay open_display(const DisplaySettings& settings) try {
     OpenedDisplay opened;
     switch (settings.display) {
         case Display::headless:
-            return headless(settings);
+            return open_headless(settings);
         case Display::window:
             if ((opened = window(settings, find_graphical_display())).host) return opened;
             opened.why_not = "cannot open a window (" + opened.why_not +

@@ -7,11 +7,9 @@
 
 namespace render {
 
-// The bytes of the file at `path`, at most `most` of them; throws
-// std::runtime_error naming the file when it cannot be read. CMake builds
-// one of two readers: natively zlib's (file_bytes_gzip.cpp), which
-// decompresses a gzip-compressed file and passes any other through; in the
-// web build, which has no zlib, a plain read (file_bytes_plain.cpp).
+// The bytes of the file at `path`, at most `most` of them, decompressed
+// when the file is gzip-compressed; throws std::runtime_error naming the
+// file when it cannot be read.
 std::vector<std::uint8_t> read_file_bytes(const std::string& path, std::size_t most);
 
 }  // namespace render
