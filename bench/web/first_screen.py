@@ -170,9 +170,9 @@ def main():
     page = statistics.median(t[0] for t in times)
     least = statistics.median(t[1] for t in times)
     ratio = statistics.median(t[0] / t[1] for t in times)
-    print(f"the web page's first screen presented (headless chromium): {page:.0f} ms | {ratio:.2f} x a page that starts the same"
-          f" module as the page does and shows one black screen ({least:.0f} ms), {runs} visits"
-          f" each | target at most 1.3 x")
+    print(f"the web page's first screen presented (headless chromium): {page:.0f} ms"
+          f" | {ratio:.2f} x a page that starts the same module as the page does and shows one"
+          f" black screen ({least:.0f} ms), {runs} visits each | target at most 1.3 x")
 
 
 if __name__ == "__main__":
