@@ -31,8 +31,8 @@ namespace {
 // thrown, so that the display is handed back before it is reported. What
 // is dropped on a window starts a new run that shows it, on the same
 // display.
-int run(const host::Options& options, const host::DisplayOpener& open,
-        host::StandardOutput& output, std::vector<std::string>& notices) {
+int run(const host::Options& options, const host::DisplayOpener& open, host::StandardOutput& output,
+        std::vector<std::string>& notices) {
     pc::dos::FileLog files;
     host::RunRequest request;
     request.files = &files;

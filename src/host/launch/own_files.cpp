@@ -36,8 +36,9 @@ OwnFilePlaces own_file_places(const std::string& file) {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
     if (length < 0 || static_cast<std::size_t>(length) == sizeof self) {
-        return {{}, std::string("cannot find the executable (/proc/self/exe): ") +
-                        std::strerror(length < 0 ? errno : ENAMETOOLONG)};
+        return {{},
+                std::string("cannot find the executable (/proc/self/exe): ") +
+                    std::strerror(length < 0 ? errno : ENAMETOOLONG)};
     }
     const std::string_view path(self, static_cast<std::size_t>(length));
     const std::string folder_of_self(path.substr(0, path.rfind('/')));
