@@ -52,13 +52,15 @@ startup() {
     cp "$build/samples/grad800.tga" "$dir/pictures/"
     printf '%s\r' "$dir/empty" >"$dir/empty.keys"
     printf '%s\r\r x\033' "$dir/pictures" >"$dir/picture.keys"
-    cp "$build/velmoq" "$build"/bench/{noop,empty_run,stream_frame,read_copy,stb_decode} "$dir/bin/"
+    cp "$build/velmoq" "$build"/bench/{noop,noop_dynamic,empty_run,stream_frame,read_copy,stb_decode} \
+        "$dir/bin/"
     local bin=$dir/bin round
     local run="$bin/velmoq --display=headless --keys"
     for round in 1 2 3 4 5; do
         "$build/bench/by_turns" 100 10 \
             empty "$run $dir/empty.keys" \
             noop "$bin/noop" \
+            noop_dynamic "$bin/noop_dynamic" \
             careful "$bin/empty_run $dir/empty.keys" \
             picture "$run $dir/picture.keys" \
             stream "$bin/stream_frame $dir/pictures/grad800.tga" \
@@ -66,7 +68,8 @@ startup() {
             stb "$bin/stb_decode $dir/pictures/grad800.tga" >"$dir/startup-$round.json"
     done
     ratios "$dir"/startup-*.json <<'SPEC'
-empty noop 1.3 velmoq headless, start, list an empty folder, exit | a C no-op process
+empty noop 1.3 velmoq headless, start, list an empty folder, exit | a C no-op process linked whole
+empty noop_dynamic - velmoq headless, the same empty run | a C no-op process linked dynamically, as by default
 careful noop - bench/empty_run, the same run's system calls in C | a C no-op process
 empty careful - velmoq headless, the same empty run | bench/empty_run, its system calls in C
 picture stream 1.2 velmoq headless, start to a drawn 800x600 picture, exit | bench/stream_frame, the streaming AVX2 limit
