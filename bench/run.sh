@@ -56,22 +56,28 @@ startup() {
         "$dir/bin/"
     local bin=$dir/bin round
     local run="$bin/velmoq --display=headless --keys"
+    # The empty runs and the runs to a picture by turns of their own: a
+    # run that reads and decodes a picture between two starts leaves the
+    # caches to the larger program's cost.
     for round in 1 2 3 4 5; do
         "$build/bench/by_turns" 100 10 \
             empty "$run $dir/empty.keys" \
             noop "$bin/noop" \
             noop_dynamic "$bin/noop_dynamic" \
-            careful "$bin/empty_run $dir/empty.keys" \
+            careful "$bin/empty_run $dir/empty.keys" >"$dir/empty-$round.json"
+        "$build/bench/by_turns" 100 10 \
             picture "$run $dir/picture.keys" \
             stream "$bin/stream_frame $dir/pictures/grad800.tga" \
             copy "$bin/read_copy $dir/pictures/grad800.tga" \
-            stb "$bin/stb_decode $dir/pictures/grad800.tga" >"$dir/startup-$round.json"
+            stb "$bin/stb_decode $dir/pictures/grad800.tga" >"$dir/picture-$round.json"
     done
-    ratios "$dir"/startup-*.json <<'SPEC'
+    ratios "$dir"/empty-*.json <<'SPEC'
 empty noop 1.3 velmoq headless, start, list an empty folder, exit | a C no-op process linked whole
 empty noop_dynamic - velmoq headless, the same empty run | a C no-op process linked dynamically, as by default
 careful noop - bench/empty_run, the same run's system calls in C | a C no-op process
 empty careful - velmoq headless, the same empty run | bench/empty_run, its system calls in C
+SPEC
+    ratios "$dir"/picture-*.json <<'SPEC'
 picture stream 1.2 velmoq headless, start to a drawn 800x600 picture, exit | bench/stream_frame, the streaming AVX2 limit
 picture copy - velmoq headless, the same run | bench/read_copy, reading the file whole and copying a frame
 picture stb 0.6 velmoq headless, the same run | bench/stb_decode of the file
