@@ -20,7 +20,6 @@ cmake --build --preset bench
 dir=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$dir"' EXIT
 log=$dir/log
-velmoq="$build/velmoq --display=headless --keys"
 
 # Prints the figures of rounds of bench/by_turns, FILE... the JSON of each:
 # each time the median of every run's, each ratio the median of the ratios
@@ -43,17 +42,26 @@ for line in sys.stdin:
 ' "$@"
 }
 
-# Whole headless runs beside C programs, from exec. Each program is timed
-# from a copy written whole, as an installed one is: the linker writes its
-# output in small pieces, and the page cache holds such a file in small
-# pages, slower to map at exec than a file written (or read) whole.
+# The programs timed as whole processes beside each other, each as an
+# installed one is (install -s): a copy written whole, and stripped. The
+# linker writes its output in small pieces, and the page cache holds such
+# a file in small pages, slower to map at exec than a file written (or
+# read) whole; and a start of velmoq with its debugging information in
+# the file took some 8 % longer than one without.
+install_programs() {
+    mkdir -p "$dir/bin"
+    install -s -m 755 "$build/velmoq" \
+        "$build"/bench/{noop,noop_dynamic,empty_run,stream_frame,read_copy,stb_decode,list_names} \
+        "$dir/bin/"
+}
+
+# Whole headless runs beside C programs, from exec.
 startup() {
-    mkdir "$dir/empty" "$dir/pictures" "$dir/bin"
+    mkdir "$dir/empty" "$dir/pictures"
     cp "$build/samples/grad800.tga" "$dir/pictures/"
     printf '%s\r' "$dir/empty" >"$dir/empty.keys"
     printf '%s\r\r x\033' "$dir/pictures" >"$dir/picture.keys"
-    cp "$build/velmoq" "$build"/bench/{noop,noop_dynamic,empty_run,stream_frame,read_copy,stb_decode} \
-        "$dir/bin/"
+    install_programs
     local bin=$dir/bin round
     local run="$bin/velmoq --display=headless --keys"
     # The empty runs and the runs to a picture by turns of their own: a
@@ -128,7 +136,8 @@ PY
 # The menu of a folder of 100,000 pictures, whole processes from exec:
 # velmoq to its menu and ESC, beside the C listing.
 listing() {
-    local folder round
+    local folder round bin=$dir/bin
+    install_programs
     for folder in prefixed realistic; do
         mkdir "$dir/$folder"
         "$build/bench/velmoq_listing_once" "fill-$folder" "$dir/$folder"
@@ -136,10 +145,10 @@ listing() {
     done
     for round in 1 2 3 4 5; do
         "$build/bench/by_turns" 10 2 \
-            prefixed "$velmoq $dir/prefixed.keys" \
-            list_prefixed "$build/bench/list_names $dir/prefixed" \
-            realistic "$velmoq $dir/realistic.keys" \
-            list_realistic "$build/bench/list_names $dir/realistic" >"$dir/listing-$round.json"
+            prefixed "$bin/velmoq --display=headless --keys $dir/prefixed.keys" \
+            list_prefixed "$bin/list_names $dir/prefixed" \
+            realistic "$bin/velmoq --display=headless --keys $dir/realistic.keys" \
+            list_realistic "$bin/list_names $dir/realistic" >"$dir/listing-$round.json"
     done
     ratios "$dir"/listing-*.json <<'SPEC'
 prefixed list_prefixed 1.2 velmoq headless, start to the menu of 100,000 names sharing their first 30 characters, exit | bench/list_names of the folder
