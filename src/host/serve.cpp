@@ -24,14 +24,14 @@
 
 namespace {
 
-// Runs the program on the host the options ask for, its standard output
-// going to `output`; what the display has to tell goes into `notices`, and
-// so does a word on a folder that held no pictures. A display that cannot
+// Runs the program on the host the options ask for, opened by `open`, its
+// standard output going to `output`; what the display has to tell goes
+// into `notices`, and so does a word on a folder that held no pictures. A display that cannot
 // be opened is the options' fault; a failure after that, the host's, is
 // thrown, so that the display is handed back before it is reported. What
 // is dropped on a window starts a new run that shows it, on the same
 // display.
-int run(const host::Options& options, const host::DisplayOpener& open, host::StandardOutput& output,
+int run(const host::Options& options, host::DisplayOpener open, host::StandardOutput& output,
         std::vector<std::string>& notices) {
     pc::dos::FileLog files;
     host::RunRequest request;
@@ -115,7 +115,7 @@ int answer(std::string_view text, host::StandardOutput& output) {
 }
 
 // What the options ask for, to its end: the exit status.
-int answer_or_run(const host::Options& options, const host::DisplayOpener& open,
+int answer_or_run(const host::Options& options, host::DisplayOpener open,
                   host::StandardOutput& output, std::vector<std::string>& notices) {
     if (options.help) return answer(host::usage_text, output);
     if (options.version) return answer(version_text, output);
@@ -126,7 +126,7 @@ int answer_or_run(const host::Options& options, const host::DisplayOpener& open,
 
 namespace host {
 
-int serve(ParsedOptions parsed, const DisplayOpener& open) {
+int serve(ParsedOptions parsed, DisplayOpener open) {
     if (!parsed.why_not.empty()) {
         const std::string_view usage = host::usage_text;
         host::report(parsed.why_not,

@@ -13,6 +13,6 @@ using DisplayOpener = OpenedDisplay (*)(const DisplaySettings& settings);
 // display opened by `open`: the usage refused, --help or --version
 // answered, or the program run; the exit status. What a display has to
 // tell is said once it is handed back.
-int serve(ParsedOptions parsed, const DisplayOpener& open);
+int serve(ParsedOptions parsed, DisplayOpener open);
 
 }  // namespace host
