@@ -18,6 +18,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "bench/median.h"
+
 extern char** environ;
 
 enum { most_commands = 16, most_words = 32 };
@@ -55,16 +57,6 @@ static double run(const struct command* command, const posix_spawn_file_actions_
     if (waitpid(pid, &status, 0) != pid) return -1;
     const double end = now();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? end - start : -1;
-}
-
-static int by_value(const void* a, const void* b) {
-    const double x = *(const double*)a, y = *(const double*)b;
-    return (x > y) - (x < y);
-}
-
-static double median(double* values, int count) {
-    qsort(values, (size_t)count, sizeof *values, by_value);
-    return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2;
 }
 
 int main(int argc, char** argv) {

@@ -33,6 +33,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "bench/median.h"
+
 extern char** environ;
 
 enum { width = 800, height = 600, blocks = 8, grid = 48, tolerance = 24, wait_ms = 20000 };
@@ -201,16 +203,6 @@ static struct Figures measure(Display* display, int damage_event, char** argv, i
     if (wait4(run.pid, &status, 0, &usage) != run.pid) fail("lost the program");
     figures.peak_kib = (double)usage.ru_maxrss;
     return figures;
-}
-
-static int by_value(const void* x, const void* y) {
-    const double a = *(const double*)x, b = *(const double*)y;
-    return (a > b) - (a < b);
-}
-
-static double median(double* values, int count) {
-    qsort(values, (size_t)count, sizeof *values, by_value);
-    return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2;
 }
 
 int main(int argc, char** argv) {

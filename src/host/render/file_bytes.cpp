@@ -1,11 +1,10 @@
 #include "host/render/file_bytes.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "host/render/gunzip.h"
@@ -18,25 +17,22 @@ constexpr std::size_t first_room = 16 << 10;
 
 // At most `most` bytes of the file at `path`, as they are.
 std::vector<std::uint8_t> read_bytes(const std::string& path, std::size_t most) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"),
+                                                               std::fclose);
+    if (!file) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
     // Room grown as the file turns out larger: a font is some KiB, and
     // room for the most it may be would be a megabyte to zero and touch.
     std::vector<std::uint8_t> data(std::min(most, first_room));
     std::size_t size = 0;
     while (size < most) {
         if (size == data.size()) data.resize(std::min(most, data.size() * 2));
-        const ssize_t got = read(fd, data.data() + size, data.size() - size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            throw std::runtime_error("cannot read " + path + ": " + std::strerror(error));
-        }
+        const std::size_t got = std::fread(data.data() + size, 1, data.size() - size, file.get());
+        size += got;
         if (got == 0) break;
-        size += static_cast<std::size_t>(got);
     }
-    close(fd);
+    if (std::ferror(file.get())) {
+        throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+    }
     data.resize(size);
     return data;
 }
