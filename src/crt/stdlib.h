@@ -5,7 +5,7 @@
 namespace crt {
 
 // Flushes standard output, closes every stream, and ends the program with
-// `status`, unwinding to whoever ran it.
+// `status`: the PC goes back to where it started it (pc::Machine::exit).
 [[noreturn]] void exit(int status);
 
 }  // namespace crt

@@ -46,9 +46,23 @@ void Machine::read_line(char* buffer, std::size_t size) {
     dos::read_console_line(keyboard_, *this, video_, buffer, size);
 }
 
+int Machine::run(void (*program)()) {
+    // Unset however the program ends: by exit, or by a host's exception.
+    struct Running {
+        std::jmp_buf*& running;
+        ~Running() { running = nullptr; }
+    } unset{running_};
+    std::jmp_buf start;
+    running_ = &start;
+    if (setjmp(start) == 0) program();
+    return status_;
+}
+
 void Machine::exit(int status) {
     host_.finished(video_, status);
-    throw ProgramExit{status};
+    if (running_ == nullptr) throw ProgramExit{status};
+    status_ = status;
+    std::longjmp(*running_, 1);
 }
 
 }  // namespace pc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csetjmp>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,9 @@
 
 namespace pc {
 
-// Thrown to end the program: unwinds from wherever the program called exit
-// (or the host ended the run) back to the code that started it.
+// Thrown to end a program that the Machine did not start (a test calling
+// one of its routines): unwinds from wherever it called exit, or the host
+// ended the run, back to the caller.
 struct ProgramExit {
     int status;
 };
@@ -60,7 +62,15 @@ class Machine : private bios::KeyWait {
     // characters are taken, further ones are refused.
     void read_line(char* buffer, std::size_t size);
 
-    // Tells the host the program has ended, and unwinds to whoever ran it.
+    // Runs `program` to its end: the exit status.
+    int run(void (*program)());
+    // Tells the host the program has ended, and goes back to run(), or,
+    // outside one, throws ProgramExit. run() is resumed with longjmp, as
+    // DOS ends a program by dropping its stack: nothing is unwound. The
+    // frames it drops, the program's, the C library's, the BIOS's, DOS's
+    // and this class's own, hold nothing with a destructor; what they
+    // keep lives in the Machine. An unwinding would cost the run its
+    // exception tables and unwinder, paged in for this one use.
     [[noreturn]] void exit(int status);
 
   private:
@@ -74,6 +84,8 @@ class Machine : private bios::KeyWait {
     dos::FileLog* files_;
     dos::DirectorySearch search_{drives_, listings_, files_};
     std::vector<InterruptCall>* interrupt_log_ = nullptr;
+    std::jmp_buf* running_ = nullptr;  // run()'s, while it runs a program
+    int status_ = 0;                   // exit's; a main() that returns ends with 0, as under DOS
 };
 
 }  // namespace pc

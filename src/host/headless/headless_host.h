@@ -13,11 +13,11 @@ namespace host {
 class HeadlessHost final : public pc::Host {
   public:
     // Standard output goes to `out` as well, unless it is null.
-    explicit HeadlessHost(KeyScript script, StandardOutput* out)
+    explicit HeadlessHost(std::unique_ptr<KeySource> script, StandardOutput* out)
         : script_(std::move(script)), out_(out) {}
     // The script given as bytes, as tests and benchmarks give it.
     explicit HeadlessHost(std::string_view script, StandardOutput* out)
-        : HeadlessHost(KeyScript(script), out) {}
+        : HeadlessHost(std::make_unique<BytesSource>(script), out) {}
 
     void present(const pc::VideoAdapter&) override {}
     std::optional<int> pump(pc::Keyboard& keys, const pc::VideoAdapter& video, bool wait) override;

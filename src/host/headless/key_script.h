@@ -39,7 +39,7 @@ class KeyScript {
     int take(std::optional<int>& ended);
 
     std::unique_ptr<KeySource> source_;
-    std::array<char, 4096> buffer_{};
+    std::array<char, 4096> buffer_;  // read only as far as filled
     std::size_t next_ = 0;
     std::size_t end_ = 0;
 };

@@ -12,7 +12,7 @@ OpenedDisplay open_headless(const DisplaySettings& settings) {
     OpenedKeyScript script = open_key_script(settings.keys);
     if (!script.source) return OpenedDisplay::refused(script.why_not);
     return OpenedDisplay::opened(
-        std::make_unique<HeadlessHost>(KeyScript(std::move(script.source)), settings.output));
+        std::make_unique<HeadlessHost>(std::move(script.source), settings.output));
 }
 
 }  // namespace host

@@ -15,12 +15,12 @@ const Font* ConsoleFont::get() {
     if (!tried_) {
         tried_ = true;
         try {
-            font_ = load_first_font(files_);
+            font_ = std::make_unique<const Font>(load_first_font(files_));
         } catch (const std::runtime_error& error) {
             why_not_ = error.what();
         }
     }
-    return font_ ? &*font_ : nullptr;
+    return font_.get();
 }
 
 }  // namespace render

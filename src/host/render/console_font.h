@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ class ConsoleFont {
   public:
     explicit ConsoleFont(std::span<const std::string> files = debian_console_fonts)
         : files_(files.begin(), files.end()) {}
-    explicit ConsoleFont(const Font& ready) : tried_(true), font_(ready) {}
+    explicit ConsoleFont(const Font& ready) : tried_(true), font_(std::make_unique<Font>(ready)) {}
 
     // The font, or null when none of the files holds one; why_not() then
     // says why.
@@ -31,7 +31,7 @@ class ConsoleFont {
   private:
     std::vector<std::string> files_;
     bool tried_ = false;
-    std::optional<Font> font_;
+    std::unique_ptr<const Font> font_;  // 4 KiB, not on the stack of whoever holds this
     std::string why_not_;
 };
 

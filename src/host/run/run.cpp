@@ -30,11 +30,7 @@ int run(const RunRequest& request) {
     if (request.prepare) request.prepare(machine);
     if (request.operand) request.operand->mount(machine);
     load_velmoq(machine);
-    try {
-        velmoq_main();
-    } catch (const pc::ProgramExit& end) {
-        return end.status;
-    }
+    return machine.run(velmoq_main);
 }
 
 }  // namespace host

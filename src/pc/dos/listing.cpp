@@ -87,16 +87,17 @@ Listing::Listing(const std::string& path) : dir_(::opendir(path.c_str()), ::clos
     // A directory's size is about that of its entries, each a name and at
     // least a dozen bytes more on the usual file systems: room reserved
     // for that many, untouched until read into, saves copying a big
-    // folder's names as they grow.
+    // folder's names as they grow. It is reserved at the first name, so
+    // that a folder of none takes none.
     const auto entries_size =
         static_cast<std::size_t>(stamped_ ? std::clamp<off_t>(status.st_size, 0, max_reserved) : 0);
-    names_.reserve(entries_size);
-    sorted.reserve(entries_size / 12);
     std::size_t shared = 0;  // how many bytes every name begins with
     while (const dirent* entry = ::readdir(dir_.get())) {
         if (entry->d_name[0] != '.') {
             const std::string_view name(entry->d_name);
             if (sorted.empty()) {
+                names_.reserve(entries_size);
+                sorted.reserve(entries_size / 12);
                 shared = name.size();
             } else {
                 const char* first = names_.data();
