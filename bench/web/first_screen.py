@@ -5,7 +5,9 @@ until the start-up screen; the time from the navigation to the first frame
 the browser presents with the start-up screen on the monitor, beside a
 page that starts the same module as the page does (start.js, the module's
 JavaScript beside it) and shows one black screen, timed the same way
-(first_screen_time), each visit with a fresh profile (nothing cached), the
+(first_screen_time), each visit in a new tab of a browser that has shown
+an ordinary page of text before, as a running browser has (its fonts
+found), the tab in a browser context of its own (nothing cached), the
 two served alike and interleaved, the median of their ratios; and how long
 opening the samples folder takes, from RETURN after `samples` at the
 prompt to its menu shown, the samples listed meanwhile.
@@ -82,6 +84,30 @@ Module.started.then(() => {{
 <body><canvas id="monitor" width="720" height="400"></canvas></body>
 </html>
 """
+# A browser that people use has shown other pages' text long before it
+# shows this one: it has started fontconfig and found the system's common
+# fonts in the families every site asks for. A new chromium has not, and
+# the page would pay that start, the blank page (no text) not; so each
+# visit's browser first shows this page of ordinary text in the generic
+# families at the browser's own sizes, in a tab and browser context of its
+# own, closed before the visit: the browser's process keeps its fonts found,
+# and nothing of the page or of BLANK_PAGE is in it.
+TEXT_PAGE = """<!doctype html>
+<html lang="en">
+<head><meta charset="utf-8"><title>Notes</title>
+<style>body { font-family: system-ui; } .sans { font-family: sans-serif; }</style></head>
+<body><h1>Notes for the week</h1>
+<p>A paragraph of ordinary text, as any page has, <b>some of it bold</b> and
+<i>some in italics</i>, <small>and a little small print</small>.</p>
+<h2>Another heading</h2>
+<p class="sans">A second paragraph, in the browser's sans-serif font.</p>
+<pre>a line of code in monospace</pre>
+<p>Text with <code>code()</code> in it.</p>
+</body>
+</html>
+"""
+TEXT_SHOWN = ("document.fonts.ready.then(() => new Promise((shown) =>"
+              " requestAnimationFrame(() => requestAnimationFrame(() => shown(true)))))")
 START = os.path.join(devtools.SOURCE_DIR, "src", "host", "web", "page", "start.js")
 FIRST_SCREEN = "performance.getEntriesByName('first screen')[0]?.startTime"
 # The browser's trace of the page: a screenshot of each frame it presents,
@@ -91,6 +117,13 @@ TRACE = ["disabled-by-default-devtools.screenshot", "blink.user_timing"]
 # pixels differ from how they stay by less than this on average (of 255 in
 # each channel): the blinking cursor, and the screenshot's JPEG, are less.
 SHOWN = 12
+
+
+def text_page(into):
+    """A folder serving TEXT_PAGE."""
+    with open(os.path.join(into, "index.html"), "w") as f:
+        f.write(TEXT_PAGE)
+    return into
 
 
 def blank_page(page_dir, into):
@@ -119,20 +152,24 @@ def monitor_pixels(screenshot, box):
                        round((x + width - 4) * across), round((y + height - 4) * down)))
 
 
-def first_screen_time(page_dir):
+def first_screen_time(page_dir, text_dir):
     """Milliseconds from the navigation to the first frame the browser
     presented with the monitor's canvas showing the first screen, on the
     page or on BLANK_PAGE: the first of the trace's screenshots whose
     canvas shows what it shows at the end, once the page has marked its
-    first screen and a moment has passed."""
-    with devtools.Browser(page_dir, trace=TRACE) as browser:
-        browser.wait_for(FIRST_SCREEN, 60, "the first screen")
-        time.sleep(0.3)  # the frame presented, and its screenshot taken
-        box = browser.evaluate("(() => { const r = document.getElementById('monitor')"
-                               ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height,"
-                               " innerWidth, innerHeight]; })()")
-        trace = browser.end_trace()
-        url = browser.url
+    first screen and a moment has passed. The browser is a new one that
+    has first shown TEXT_PAGE (`text_dir`) in a tab of its own."""
+    with devtools.Chromium() as chromium:
+        with devtools.Browser(text_dir, chromium=chromium) as text:
+            text.wait_for(TEXT_SHOWN, 60, "the text page's frame")
+        with devtools.Browser(page_dir, trace=TRACE, chromium=chromium) as browser:
+            browser.wait_for(FIRST_SCREEN, 60, "the first screen")
+            time.sleep(0.3)  # the frame presented, and its screenshot taken
+            box = browser.evaluate("(() => { const r = document.getElementById('monitor')"
+                                   ".getBoundingClientRect(); return [r.x, r.y, r.width,"
+                                   " r.height, innerWidth, innerHeight]; })()")
+            trace = browser.end_trace()
+            url = browser.url
     start = next(e["ts"] for e in trace if e["name"] == "navigationStart" and
                  e["args"]["data"]["documentLoaderURL"] == url)
     marked = next(e["ts"] for e in trace if e["name"] == "first screen")
@@ -158,14 +195,16 @@ def main():
     print(f"transferred for the samples' menu: {samples / 1024:.1f} KiB")
     print(f"RETURN after 'samples' to its menu, {runs} visits: median "
           f"{statistics.median(opened):.0f} ms, max {max(opened):.0f} ms")
-    with tempfile.TemporaryDirectory(prefix="velmoq-blank-") as scratch:
+    with tempfile.TemporaryDirectory(prefix="velmoq-blank-") as scratch, \
+            tempfile.TemporaryDirectory(prefix="velmoq-text-") as text_scratch:
         blank = blank_page(page_dir, scratch)
+        text = text_page(text_scratch)
         times = []
         for run in range(runs):
             # Which page goes first alternates, lest the order favour one.
             leading, trailing = (blank, page_dir) if run % 2 else (page_dir, blank)
-            measured = {leading: first_screen_time(leading),
-                        trailing: first_screen_time(trailing)}
+            measured = {leading: first_screen_time(leading, text),
+                        trailing: first_screen_time(trailing, text)}
             times.append((measured[page_dir], measured[blank]))
     page = statistics.median(t[0] for t in times)
     least = statistics.median(t[1] for t in times)

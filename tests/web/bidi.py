@@ -77,7 +77,9 @@ class Browser(devtools.BrowserRun):
             stdout=subprocess.DEVNULL, stderr=self.log)
         self.next_id = 0
         self.errors = []
-        self.socket = websocket.create_connection(self._session_socket(), timeout=60,
+        address = devtools.logged_address(self.process, self.log_path,
+                                          "WebDriver BiDi listening on ", "firefox", 60)
+        self.socket = websocket.create_connection(address + "/session", timeout=60,
                                                   suppress_origin=True)
         self.send("session.new", capabilities={})
         self.send("session.subscribe", events=["log.entryAdded"])
@@ -89,20 +91,11 @@ class Browser(devtools.BrowserRun):
         self.send("browsingContext.navigate", context=self.context, url=self.url,
                   wait="complete")
 
-    def _session_socket(self):
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            with open(self.log_path) as log:
-                for line in log:
-                    if line.startswith("WebDriver BiDi listening on ws://"):
-                        return line.split(" on ", 1)[1].strip() + "/session"
-            if self.process.poll() is not None:
-                break
-            time.sleep(0.05)
-        raise devtools.PageError("firefox did not start: " + open(self.log_path).read()[-2000:])
-
     def end_session(self):
         self.send("session.end")
+
+    def end_browser(self):
+        devtools.end_process(self.process, self.log, self.profile)
 
     def error_in(self, message):
         if message.get("type") == "error":

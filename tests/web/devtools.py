@@ -11,7 +11,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import urllib.request
 
 import websocket
 
@@ -48,15 +47,21 @@ NAMED_KEYS = {
 SHIFT = 8  # the protocol's modifier bit
 
 
-class BrowserRun:
-    """What the tests' browsers share: the page served, the browser's
-    process with its log and profile, and the socket that drives it, all
-    ended however a test ends. A browser sets `server`, `process`, `log`,
-    `profile`, `socket` and `next_id`, and gives evaluate(), page_errors(),
-    error_in(message) and take_event(message)."""
+class Connection:
+    """A socket that takes commands and answers them, events between, and
+    what it drives, ended by close() or at the end of a `with`. A
+    connection sets `socket` and `next_id`, and gives close() and
+    take_event(message), and error_in(message) where its protocol is not
+    DevTools'."""
 
-    def end_session(self):
-        """Says goodbye on the socket, where the protocol asks for it."""
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def error_in(self, message):
+        return message.get("error")
 
     def send(self, method, session_id=None, **params):
         """The result of the command `method` (to the target attached as
@@ -79,27 +84,57 @@ class BrowserRun:
                 raise PageError(f"{method}: {error}")
             return message.get("result", {})
 
+
+def end_process(process, log, profile):
+    """Ends a browser's process, closes its log and removes its profile."""
+    try:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    finally:
+        log.close()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def logged_address(process, log_path, before, browser, timeout):
+    """The address a browser's process writes into its log (`log_path`)
+    after `before` once it listens, or a PageError if it ends or `timeout`
+    seconds pass first (`browser` names it)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with open(log_path) as log:
+            for line in log:
+                if line.startswith(before):
+                    return line[len(before):].strip()
+        if process.poll() is not None:
+            break
+        time.sleep(0.05)
+    raise PageError(f"{browser} did not start: " + open(log_path).read()[-2000:])
+
+
+class BrowserRun(Connection):
+    """What the tests' browsers share: the page served, the browser with
+    the socket that drives it, all ended however a test ends. A browser
+    sets `server`, `socket` and `next_id`, and gives end_browser(),
+    evaluate(), page_errors() and take_event(message)."""
+
+    def end_session(self):
+        """Says goodbye on the socket, where the protocol asks for it."""
+
     def close(self):
         try:
             self.end_session()
             self.socket.close()
         finally:
-            self.process.terminate()
             try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-            self.log.close()
-            self.server.shutdown()
-            self.server.server_close()
-            shutil.rmtree(self.profile, ignore_errors=True)
+                self.end_browser()
+            finally:
+                self.server.shutdown()
+                self.server.server_close()
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     def stop_serving(self):
         """Takes the page's server away, as a lost network does."""
@@ -122,16 +157,13 @@ class BrowserRun:
             time.sleep(0.02)
 
 
-class Browser(BrowserRun):
-    """A headless chromium showing `page_dir`, served on a free port, in a
-    window of `width` x `height` CSS pixels, `scale` device pixels to one;
-    with `phone`, as a phone's touch screen of that size shows it; with
-    `trace`, a list of the browser's trace categories, traced from before
-    the page is asked for (end_trace())."""
+class Chromium(Connection):
+    """A headless chromium with a fresh profile of its own, its windows
+    `width` x `height` CSS pixels, `scale` device pixels to one, driven on
+    its browser's socket, ended by close(). Its pages are Browser's: in
+    its first tab, or each in a browser context of its own (new_page())."""
 
-    def __init__(self, page_dir, query="", width=1100, height=1000, scale=1, phone=False,
-                 downloads=None, trace=None):
-        self.server = serve.start(page_dir)
+    def __init__(self, width=1100, height=1000, scale=1):
         self.profile = tempfile.mkdtemp(prefix="velmoq-chromium-")
         self.log_path = os.path.join(self.profile, "stderr.log")
         self.log = open(self.log_path, "w")
@@ -143,9 +175,71 @@ class Browser(BrowserRun):
              "about:blank"],
             stdout=subprocess.DEVNULL, stderr=self.log)
         self.next_id = 0
+        try:
+            address = logged_address(self.process, self.log_path, "DevTools listening on ",
+                                     "chromium", 30)
+            self.socket = websocket.create_connection(address, timeout=60,
+                                                      suppress_origin=True)
+        except BaseException:
+            end_process(self.process, self.log, self.profile)
+            raise
+        self.host = address.split("/devtools/", 1)[0]
+
+    def _page_socket(self, target):
+        return f"{self.host}/devtools/page/{target}"
+
+    def first_page(self):
+        """The socket of the tab the browser opened with."""
+        return self._page_socket(next(t["targetId"] for t in
+                                      self.send("Target.getTargets")["targetInfos"]
+                                      if t["type"] == "page"))
+
+    def new_page(self):
+        """A new tab in a new browser context, which shares nothing with
+        the others (cache, storage, service workers, compiled code): the
+        context, to end with end_context(), and the tab's socket."""
+        context = self.send("Target.createBrowserContext")["browserContextId"]
+        target = self.send("Target.createTarget", url="about:blank",
+                           browserContextId=context)["targetId"]
+        return context, self._page_socket(target)
+
+    def end_context(self, context):
+        """Closes a context of new_page() with its tabs and forgets all it held."""
+        self.send("Target.disposeBrowserContext", browserContextId=context)
+
+    def take_event(self, message):
+        pass  # the browser's socket asks for no events
+
+    def close(self):
+        try:
+            self.socket.close()
+        finally:
+            end_process(self.process, self.log, self.profile)
+
+
+
+class Browser(BrowserRun):
+    """A headless chromium showing `page_dir`, served on a free port, in a
+    window of `width` x `height` CSS pixels, `scale` device pixels to one;
+    with `phone`, as a phone's touch screen of that size shows it; with
+    `trace`, a list of the browser's trace categories, traced from before
+    the page is asked for (end_trace()). With `chromium`, a running
+    Chromium, the page is shown in a new tab of it in a browser context of
+    its own, in that browser's window size, and the context is ended with
+    the Browser; else the Browser's own chromium is started and ended."""
+
+    def __init__(self, page_dir, query="", width=1100, height=1000, scale=1, phone=False,
+                 downloads=None, trace=None, chromium=None):
+        self.server = serve.start(page_dir)
+        self.chromium = chromium or Chromium(width, height, scale)
+        self.context = None  # the Browser's own chromium's first tab
+        if chromium:
+            self.context, page = chromium.new_page()
+        else:
+            page = self.chromium.first_page()
+        self.next_id = 0
         self.events = []
-        self.socket = websocket.create_connection(self._page_socket(), timeout=60,
-                                                  suppress_origin=True)
+        self.socket = websocket.create_connection(page, timeout=60, suppress_origin=True)
         for domain in ("Page", "Runtime", "DOM", "Network", "Log"):
             self.send(f"{domain}.enable")
         self.send("Emulation.setFocusEmulationEnabled", enabled=True)
@@ -164,24 +258,11 @@ class Browser(BrowserRun):
         self.url = serve.url(self.server) + query
         self.send("Page.navigate", url=self.url)
 
-    def _page_socket(self):
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            with open(self.log_path) as log:
-                for line in log:
-                    if line.startswith("DevTools listening on ws://"):
-                        port = line.split("ws://", 1)[1].split("/", 1)[0].rsplit(":", 1)[1]
-                        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as r:
-                            targets = json.load(r)
-                        return next(t["webSocketDebuggerUrl"] for t in targets
-                                    if t["type"] == "page")
-            if self.process.poll() is not None:
-                break
-            time.sleep(0.05)
-        raise PageError("chromium did not start: " + open(self.log_path).read()[-2000:])
-
-    def error_in(self, message):
-        return message.get("error")
+    def end_browser(self):
+        if self.context:
+            self.chromium.end_context(self.context)
+        else:
+            self.chromium.close()
 
     def take_event(self, message):
         self.events.append(message)
