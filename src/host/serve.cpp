@@ -26,11 +26,11 @@ namespace {
 
 // Runs the program on the host the options ask for, opened by `open`, its
 // standard output going to `output`; what the display has to tell goes
-// into `notices`, and so does a word on a folder that held no pictures. A display that cannot
-// be opened is the options' fault; a failure after that, the host's, is
-// thrown, so that the display is handed back before it is reported. What
-// is dropped on a window starts a new run that shows it, on the same
-// display.
+// into `notices`, and so does a word on a folder that held no pictures. A
+// display that cannot be opened is the options' fault; a failure after
+// that, the host's, is thrown, so that the display is handed back before
+// it is reported. What is dropped on a window starts a new run that shows
+// it, on the same display.
 int run(const host::Options& options, host::DisplayOpener open, host::StandardOutput& output,
         std::vector<std::string>& notices) {
     pc::dos::FileLog files;

@@ -135,7 +135,6 @@ class BrowserRun(Connection):
                 self.server.shutdown()
                 self.server.server_close()
 
-
     def stop_serving(self):
         """Takes the page's server away, as a lost network does."""
         self.server.shutdown()
@@ -215,7 +214,6 @@ class Chromium(Connection):
             self.socket.close()
         finally:
             end_process(self.process, self.log, self.profile)
-
 
 
 class Browser(BrowserRun):
